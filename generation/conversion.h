@@ -1,0 +1,71 @@
+#pragma once
+
+// One conversion of a text file into the procedure text, as the window runs it: ask for the
+// procedure's name, write the text through a temporary file, read it back, show it.
+
+#include "error_text.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+inline constexpr std::string_view namePromptMessage
+    = "Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
+inline constexpr std::size_t displayLimit = 32600;
+inline constexpr std::string_view cutNotice = "DER REST WIRD NICHTMEHR ANGEZEIGT!!!";
+
+// Asks the user for the procedure's name, modally.
+class NamePrompt {
+public:
+    virtual ~NamePrompt() = default;
+    // The text typed (UTF-8), or "" when the prompt was cancelled.
+    virtual std::string ask(std::string_view message) = 0;
+};
+
+// The read-only pane that shows the result.
+class TextPane {
+public:
+    virtual ~TextPane() = default;
+    // Replaces the pane's whole content by `text` (Windows-1252 bytes).
+    virtual void show(std::string_view text) = 0;
+};
+
+// What the pane shows of a held text: all of it up to the display limit; beyond, the first
+// displayLimit characters, CR LF and the cut notice.
+std::string displayForm(std::string_view heldText);
+
+// The procedure name for a typed answer: Windows-1252, with every CR or LF made a blank so
+// that the name stays on the header line. Other blanks are kept as typed.
+std::string procedureName(std::string_view typedUtf8);
+
+// True when `name` holds nothing but blanks (code 32).
+bool isBlankName(std::string_view name);
+
+class Conversion {
+public:
+    // `tempFolder` receives the temporary file; empty means the system's temporary folder.
+    Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path tempFolder = {});
+
+    // Asks for the name until a non-blank one is given, then converts `Datei`. On success
+    // Inhalt() holds the whole procedure text and the pane shows its display form. On
+    // failure it throws ConversionError, and Inhalt() and the pane keep what they held;
+    // no temporary file is left behind either way.
+    void FileinString(const std::filesystem::path& Datei);
+
+    // The last procedure text (Windows-1252); empty before the first conversion.
+    const std::string& Inhalt() const { return Inhalt_; }
+
+private:
+    std::string askName();
+    std::string convertThroughTempFile(const std::filesystem::path& Datei, std::string_view name);
+
+    NamePrompt& prompt_;
+    TextPane& pane_;
+    std::filesystem::path tempFolder_;
+    std::string Inhalt_;
+};
+
+} // namespace zeilwerk

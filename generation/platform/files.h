@@ -1,0 +1,67 @@
+#pragma once
+
+// The only place where the conversion touches the operating system. One implementation per
+// system: files_posix.cpp and files_windows.cpp. Failures are thrown as std::system_error,
+// whose code the caller turns into a message.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk::platform {
+
+// Thrown for a path that names a folder, a device, a pipe or anything else that is not a
+// regular file: reading those could block or never end.
+class NotRegularFile : public std::runtime_error {
+public:
+    NotRegularFile()
+        : std::runtime_error("not a regular file")
+    { }
+};
+
+// A regular file open for reading. Opening never blocks.
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to `size` bytes; returns 0 at the end of the file.
+    std::size_t read(char* buffer, std::size_t size);
+
+private:
+    std::intptr_t handle_;
+};
+
+// A new file with a name of its own in `folder`, created exclusively (never an existing
+// file or link) and readable by the user alone. It is removed when the object ends.
+class TempFile {
+public:
+    explicit TempFile(const std::filesystem::path& folder);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    void write(std::string_view bytes);
+
+    // Everything written so far, read back from the file.
+    std::string readAll();
+
+    // Closes and removes the file now, reporting a failure.
+    void remove();
+
+private:
+    void close();
+
+    std::filesystem::path path_;
+    std::intptr_t handle_;
+    bool removed_ = false;
+};
+
+} // namespace zeilwerk::platform

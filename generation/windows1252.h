@@ -1,0 +1,19 @@
+#pragma once
+
+// Held texts are bytes of Windows-1252. Its five undefined bytes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) stand for the control characters of the same number, so every byte value maps to
+// one character and back again.
+
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+// UTF-8 text of the held bytes.
+std::string windows1252ToUtf8(std::string_view bytes);
+
+// Windows-1252 bytes of UTF-8 text. A character the code page cannot hold, and each byte
+// of a malformed UTF-8 sequence, becomes "?".
+std::string utf8ToWindows1252(std::string_view utf8);
+
+} // namespace zeilwerk

@@ -1,0 +1,249 @@
+#include "conversion.h"
+#include "procedure_text.h"
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h> // file-size limit, to make writing the temporary file fail
+#include <sys/stat.h> // mkfifo
+
+namespace fs = std::filesystem;
+using namespace zeilwerk;
+
+namespace {
+
+struct ScriptedPrompt : NamePrompt {
+    std::deque<std::string> answers;
+    std::vector<std::string> messages;
+    std::function<void()> whenAsked;
+
+    std::string ask(std::string_view message) override
+    {
+        messages.emplace_back(message);
+        if (whenAsked)
+            whenAsked();
+        std::string answer = answers.empty() ? "Ersatz" : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        return answer;
+    }
+};
+
+struct RecordingPane : TextPane {
+    std::string shown;
+    int shows = 0;
+    void show(std::string_view text) override
+    {
+        shown = text;
+        ++shows;
+    }
+};
+
+class ConversionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() / ("zeilwerk-test-" + std::string(test->name()));
+        fs::remove_all(root);
+        fs::create_directories(root / "tmp");
+        tempFolder = root / "tmp";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path file(const std::string& name, const std::string& content)
+    {
+        const fs::path path = root / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    bool tempFolderEmpty() const { return fs::is_empty(tempFolder); }
+
+    fs::path root;
+    fs::path tempFolder;
+    ScriptedPrompt prompt;
+    RecordingPane pane;
+};
+
+} // namespace
+
+TEST_F(ConversionTest, ConvertsAFileAndShowsIt)
+{
+    Conversion conversion(prompt, pane, tempFolder);
+    EXPECT_EQ(conversion.Inhalt(), "");
+    const std::string content = "Zeile 1\r\nEr sagte \"Ja\"\r\n";
+    prompt.answers = { "Hilfe" };
+
+    conversion.FileinString(file("a.txt", content));
+
+    EXPECT_EQ(conversion.Inhalt(), procedureText("Hilfe", content));
+    EXPECT_EQ(pane.shown, conversion.Inhalt());
+    EXPECT_EQ(prompt.messages,
+        std::vector<std::string> { "Geben Sie den Namen der Prozedur ein, die den Text enthalten "
+                                   "soll." });
+    EXPECT_TRUE(tempFolderEmpty());
+}
+
+TEST_F(ConversionTest, AsksAgainUntilTheNameHoldsMoreThanBlanks)
+{
+    Conversion conversion(prompt, pane, tempFolder);
+    // Cancel, blanks, a pasted line break, then a name with blanks around it.
+    prompt.answers = { "", "   ", "\r\n", "  Name\t " };
+    conversion.FileinString(file("a.txt", "x"));
+    EXPECT_EQ(prompt.messages.size(), 4u);
+    EXPECT_EQ(conversion.Inhalt(), procedureText("  Name\t ", "x"));
+}
+
+TEST(ProcedureName, IsTheTypedTextInWindows1252OnOneLine)
+{
+    const struct {
+        std::string typed;
+        std::string name;
+        bool blank;
+    } cases[] = {
+        { "Hilfe", "Hilfe", false },
+        { "  Größe ",
+            "  Gr\xF6\xDF"
+            "e ",
+            false },
+        { "Zeichen\u4E2D", "Zeichen?", false },
+        { "zwei\r\nZeilen", "zwei  Zeilen", false },
+        { "\n", " ", true },
+        { "\t", "\t", false },
+        { "", "", true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(procedureName(c.typed), c.name) << c.typed;
+        EXPECT_EQ(isBlankName(procedureName(c.typed)), c.blank) << c.typed;
+    }
+}
+
+TEST(DisplayForm, CutsAfter32600Characters)
+{
+    const std::string notice = "\r\nDER REST WIRD NICHTMEHR ANGEZEIGT!!!";
+    const std::string exact(32600, 'x');
+    EXPECT_EQ(displayForm(exact), exact);
+    EXPECT_EQ(displayForm(exact + "y"), exact + notice);
+    // The cut falls even between CR and LF.
+    const std::string crAtLimit = std::string(32599, 'x') + "\r\n";
+    EXPECT_EQ(displayForm(crAtLimit), std::string(32599, 'x') + "\r" + notice);
+    EXPECT_EQ(displayForm(""), "");
+}
+
+TEST_F(ConversionTest, HoldsTheWholeTextWhenThePaneShowsItCut)
+{
+    Conversion conversion(prompt, pane, tempFolder);
+    std::string content;
+    for (int i = 0; i < 2000; ++i)
+        content += "Eine Zeile mit \"Anführungszeichen\" und etwas Text\r\n";
+    conversion.FileinString(file("lang.txt", content));
+    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", content));
+    EXPECT_EQ(pane.shown, displayForm(conversion.Inhalt()));
+    EXPECT_LT(pane.shown.size(), conversion.Inhalt().size());
+}
+
+TEST_F(ConversionTest, ConvertsALineOf50Megabytes)
+{
+    std::string line(50 * 1024 * 1024, 'a');
+    for (std::size_t i = 0; i < line.size(); i += 97)
+        line[i] = '"';
+    Conversion conversion(prompt, pane, tempFolder);
+    conversion.FileinString(file("gross.txt", line));
+    EXPECT_TRUE(conversion.Inhalt() == procedureText("Ersatz", line));
+    EXPECT_TRUE(tempFolderEmpty());
+}
+
+TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
+{
+    const fs::path good = file("gut.txt", "vorher");
+    const fs::path plain = file("datei.txt", "x");
+    const fs::path doomed = file("weg.txt", "x");
+    const fs::path fifo = root / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path vanishing = root / "verschwindet";
+
+    // Each case breaks something while the name is asked, after a good conversion.
+    const struct {
+        const char* what;
+        fs::path input;
+        std::string message;
+        std::function<void()> breakIt = [] {};
+    } cases[] = {
+        { "missing file", root / "fehlt.txt",
+            "Die Datei „" + (root / "fehlt.txt").string()
+                + "“ kann nicht geöffnet werden: Die Datei oder ein Ordner des Pfades existiert "
+                  "nicht." },
+        { "path through a file", plain / "x.txt",
+            "kann nicht geöffnet werden: Ein Teil des Pfades ist kein Ordner." },
+        { "folder", root, "ist keine gewöhnliche Datei" },
+        { "device", "/dev/zero", "„/dev/zero“ ist keine gewöhnliche Datei" },
+        { "pipe", fifo, "ist keine gewöhnliche Datei" },
+        { "deleted after the name was given", doomed, "weg.txt“ kann nicht geöffnet werden",
+            [&] { fs::remove(doomed); } },
+        { "temporary folder gone", good,
+            "Im Ordner „" + vanishing.string()
+                + "“ kann keine temporäre Datei angelegt werden: Die Datei oder ein Ordner des "
+                  "Pfades existiert nicht.",
+            [&] { fs::remove_all(vanishing); } },
+        { "temporary folder replaced by a file", good,
+            "kann keine temporäre Datei angelegt werden: Ein Teil des Pfades ist kein Ordner.",
+            [&] {
+                fs::remove_all(vanishing);
+                std::ofstream(vanishing) << "x";
+            } },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(vanishing);
+        fs::create_directory(vanishing);
+        Conversion conversion(prompt, pane, vanishing);
+        prompt.whenAsked = {};
+        conversion.FileinString(good);
+        const std::string before = conversion.Inhalt();
+        const int showsBefore = pane.shows;
+
+        prompt.whenAsked = c.breakIt;
+        prompt.answers = { "Neu" };
+        try {
+            conversion.FileinString(c.input);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const ConversionError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.what << ": " << error.what();
+        }
+        EXPECT_EQ(conversion.Inhalt(), before) << c.what;
+        EXPECT_EQ(pane.shows, showsBefore) << c.what;
+        EXPECT_TRUE(!fs::is_directory(vanishing) || fs::is_empty(vanishing)) << c.what;
+    }
+}
+
+TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
+{
+    Conversion conversion(prompt, pane, tempFolder);
+    const fs::path input = file("a.txt", std::string(4 * 1024 * 1024, '"'));
+
+    // A file-size limit stands in for a full disk; root cannot be kept out by permissions.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    try {
+        conversion.FileinString(input);
+    } catch (const ConversionError& error) {
+        message = error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(
+        message.find("kann nicht geschrieben werden: Die Datei ist zu groß."), std::string::npos)
+        << message;
+    EXPECT_EQ(conversion.Inhalt(), "");
+    EXPECT_TRUE(tempFolderEmpty());
+}
