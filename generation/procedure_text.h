@@ -29,8 +29,9 @@ inline constexpr std::string_view closingLine = "End Sub";
 inline constexpr std::string_view lineEnd = "\r\n";
 } // namespace piece
 
-// The string expression that stands for one input line (given without its line end):
-// the line as a literal, each double quote written as Chr$(34) between two literals.
+// The string expression that stands for one input line (given without its line end, so
+// holding no CR or LF): the line as a literal, each double quote written as Chr$(34)
+// between two literals.
 std::string stringExpression(std::string_view line);
 
 // Writes the procedure text while the input arrives in pieces of any size.
@@ -55,15 +56,21 @@ public:
     // closing line, and hands everything left to the sink.
     void finish();
 
-    std::string takeText() { return std::move(buffer_); }
+    // The whole text, when there is no sink.
+    std::string takeText();
 
 private:
     void beginStatement(char firstByte);
-    void flushIfFull();
+    void appendLiteralBody(
+        std::string_view input, std::size_t pos, std::size_t stop, std::size_t& nextQuote);
+    void append(std::string_view bytes);
+    void makeRoom(std::size_t bytes);
+    void flush();
 
     Sink sink_;
     std::size_t flushSize_;
-    std::string buffer_;
+    std::string storage_; // written up to used_; with a sink, a buffer of flushSize_ bytes
+    std::size_t used_ = 0;
     bool inLine_ = false;
     bool afterCR_ = false;
     bool anyStatement_ = false;
