@@ -87,6 +87,11 @@ bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)
 }
 } // namespace
 
+char16_t windows1252Character(unsigned char byte)
+{
+    return static_cast<char16_t>(codePointOf(byte));
+}
+
 std::string windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;

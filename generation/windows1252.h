@@ -9,6 +9,9 @@
 
 namespace zeilwerk {
 
+// The character that one byte stands for; all of them lie in the Basic Multilingual Plane.
+char16_t windows1252Character(unsigned char byte);
+
 // UTF-8 text of the held bytes.
 std::string windows1252ToUtf8(std::string_view bytes);
 

@@ -1,0 +1,247 @@
+#include "dialogs.h"
+#include "form1.h"
+#include "procedure_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Answers the dialogs from lists and notes what was asked, in order.
+struct ScriptedDialogs : Dialogs {
+    QStringList files;
+    QStringList names;
+    QStringList calls;
+    OpenFileRequest lastRequest;
+    QStringList errors;
+
+    QString openFile(QWidget*, const OpenFileRequest& request) override
+    {
+        calls << QStringLiteral("Datei");
+        lastRequest = request;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString askText(QWidget*, const QString& title, const QString& message) override
+    {
+        calls << QStringLiteral("Name");
+        askedTitle = title;
+        askedMessage = message;
+        return names.isEmpty() ? QStringLiteral("Ersatz") : names.takeFirst();
+    }
+    void showError(QWidget*, const QString& title, const QString& message) override
+    {
+        calls << QStringLiteral("Fehler");
+        errorTitle = title;
+        errors << message;
+    }
+    QString askedTitle, askedMessage, errorTitle;
+};
+
+QString qt(const std::string& held)
+{
+    return QString::fromLatin1(held.data(), qsizetype(held.size()));
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = folder.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return path;
+    }
+    static QPlainTextEdit* text1(Form1& form) { return form.findChild<QPlainTextEdit*>("Text1"); }
+    static QPushButton* command(Form1& form, int n)
+    {
+        return form.findChild<QPushButton*>(QStringLiteral("Command%1").arg(n));
+    }
+    void convert(Form1& form, const QString& path, const QString& name)
+    {
+        dialogs.files = { path };
+        dialogs.names = { name };
+        command(form, 1)->click();
+    }
+
+private slots:
+    void init() { dialogs = ScriptedDialogs(); }
+
+    void showsItsControlsAsDesigned()
+    {
+        Form1 form(dialogs);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Quellfass"));
+        QCOMPARE(form.size(), QSize(421, 293));
+        QCOMPARE(text1(form)->geometry(), QRect(0, 7, 421, 246));
+        const struct {
+            const char* caption;
+            QRect place;
+        } buttons[] = {
+            { "&Datei...", QRect(70, 259, 78, 29) },
+            { "In &Ablage", QRect(175, 259, 78, 29) },
+            { "&Ende", QRect(280, 259, 78, 29) },
+        };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(command(form, i + 1)->text(), QString::fromUtf8(buttons[i].caption));
+            QCOMPARE(command(form, i + 1)->geometry(), buttons[i].place);
+        }
+        QPlainTextEdit* pane = text1(form);
+        QVERIFY(pane->isReadOnly());
+        QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(QFontInfo(pane->font()).fixedPitch());
+        QVERIFY(pane->toPlainText().isEmpty());
+    }
+
+    void keepsTheLayoutWhenResized()
+    {
+        Form1 form(dialogs);
+        form.show();
+        form.resize(821, 493);
+        QCOMPARE(text1(form)->geometry(), QRect(0, 7, 821, 446));
+        QCOMPARE(command(form, 1)->geometry(), QRect(270, 459, 78, 29));
+        QCOMPARE(command(form, 3)->geometry(), QRect(480, 459, 78, 29));
+
+        // Shrunk as far as it goes, nothing overlaps and everything stays inside.
+        form.resize(10, 10);
+        QCOMPARE(form.size(), form.minimumSize());
+        const QRect window = form.rect();
+        QVERIFY(text1(form)->geometry().bottom() < command(form, 1)->y());
+        QVERIFY(text1(form)->height() >= 60);
+        for (int n = 1; n <= 3; ++n) {
+            QVERIFY(window.contains(command(form, n)->geometry()));
+            QCOMPARE(command(form, n)->size(), QSize(78, 29));
+        }
+        QVERIFY(command(form, 1)->geometry().right() < command(form, 2)->x());
+    }
+
+    void convertsTheChosenFile()
+    {
+        Form1 form(dialogs);
+        const QString path = file("a.txt", "Zeile 1\r\nEr sagte \"Ja\"\r\n");
+        dialogs.files = { path };
+        dialogs.names = { QString(), QStringLiteral("   "), QStringLiteral("Hilfe") };
+        command(form, 1)->click();
+
+        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Name", "Name" }));
+        QCOMPARE(dialogs.lastRequest.title, QStringLiteral("Datei wählen"));
+        QCOMPARE(dialogs.lastRequest.nameFilters,
+            QStringList({ "Textdateien (*.txt)", "Alle Dateien (*)" }));
+        QCOMPARE(dialogs.lastRequest.folder, QDir::toNativeSeparators(QDir::rootPath()));
+        QVERIFY(dialogs.lastRequest.mustExist);
+        QCOMPARE(dialogs.askedTitle, QStringLiteral("Zeilwerk"));
+        QCOMPARE(dialogs.askedMessage,
+            QStringLiteral("Geben Sie den Namen der Prozedur ein, die den Text enthalten soll."));
+
+        const QString expected = QStringLiteral("Private Sub Hilfe ()\r\n"
+                                                "  Dim msg As String\r\n"
+                                                "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
+                                                "  msg = msg + \"Er sagte \" + Chr$(34) + \"Ja\" "
+                                                "+ Chr$(34) + \"\"\r\n"
+                                                "End Sub\r\n");
+        QCOMPARE(qt(form.Inhalt()), expected);
+        QCOMPARE(text1(form)->toPlainText(), QString(expected).replace("\r\n", "\n"));
+    }
+
+    void cancellingTheFileDialogEndsTheCommandQuietly()
+    {
+        Form1 form(dialogs);
+        command(form, 1)->click();
+        QCOMPARE(dialogs.calls, QStringList({ "Datei" }));
+        QVERIFY(form.Inhalt().empty());
+    }
+
+    void usesTheTypedNameAsTheRulesSay()
+    {
+        Form1 form(dialogs);
+        // Umlauts stay, a character Windows-1252 lacks becomes "?", a pasted line break a blank.
+        convert(form, file("a.txt", "x"), QStringLiteral("  Größe\u4E2D\nNeu "));
+        QCOMPARE(text1(form)->toPlainText().section('\n', 0, 0),
+            QStringLiteral("Private Sub   Größe? Neu  ()"));
+    }
+
+    void copiesTheWholeTextWhileThePaneShowsItCut()
+    {
+        Form1 form(dialogs);
+        command(form, 2)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+
+        QByteArray content;
+        for (int i = 0; i < 1000; ++i)
+            content += "Zeile mit \"Anf\xFChrungszeichen\" und \x80 Euro\r\n";
+        convert(form, file("lang.txt", content), QStringLiteral("Lang"));
+        const QString whole = qt(zeilwerk::procedureText("Lang", content.toStdString()));
+        QCOMPARE(whole.size(), qsizetype(form.Inhalt().size()));
+
+        const QString shown = text1(form)->toPlainText();
+        QVERIFY(shown.endsWith(QStringLiteral("\nDER REST WIRD NICHTMEHR ANGEZEIGT!!!")));
+        QVERIFY(shown.size() < whole.size());
+
+        command(form, 2)->click();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied.size(), whole.size());
+        QVERIFY(copied.contains(QStringLiteral("Anführungszeichen")));
+        QVERIFY(copied.contains(QStringLiteral("€ Euro")));
+        QVERIFY(copied.endsWith(QStringLiteral("\r\nEnd Sub\r\n")));
+    }
+
+    void aFailureIsShownAndKeepsThePreviousResult()
+    {
+        Form1 form(dialogs);
+        convert(form, file("gut.txt", "gut"), QStringLiteral("Gut"));
+        const std::string before = form.Inhalt();
+        const QString shownBefore = text1(form)->toPlainText();
+
+        const QString missing = folder.filePath("fehlt.txt");
+        convert(form, missing, QStringLiteral("Neu"));
+        QCOMPARE(dialogs.errors.size(), 1);
+        QCOMPARE(dialogs.errorTitle, QStringLiteral("Zeilwerk"));
+        QVERIFY2(dialogs.errors[0].contains("„" + missing + "“ kann nicht geöffnet werden"),
+            qPrintable(dialogs.errors[0]));
+        QCOMPARE(form.Inhalt(), before);
+        QCOMPARE(text1(form)->toPlainText(), shownBefore);
+
+        convert(form, folder.path(), QStringLiteral("Neu"));
+        QCOMPARE(dialogs.errors.size(), 2);
+        QVERIFY(dialogs.errors[1].contains("keine gewöhnliche Datei"));
+        QCOMPARE(form.Inhalt(), before);
+    }
+
+    void answersItsAccessKeysAndCloses()
+    {
+        Form1 form(dialogs);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        // An access key presses its button visibly, so the click comes a moment later.
+        QTest::keyClick(form.windowHandle(), Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(dialogs.calls, QStringList({ "Datei" }));
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString());
+
+        QTest::keyClick(form.windowHandle(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(!form.isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+// The program's only window, "Quellfass": the pane with the last procedure text and the
+// three commands. Its handlers carry the names of the control and the event.
+
+#include "common_dialog.h"
+#include "conversion.h"
+#include "dialogs.h"
+#include "resizer.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QPlainTextEdit;
+class QPushButton;
+
+class Form1 : public QWidget {
+public:
+    explicit Form1(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The whole last procedure text, as it goes to the clipboard.
+    const std::string& Inhalt() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void FileinString(const QString& Datei);
+
+    Dialogs& dialogs_;
+    QPlainTextEdit* Text1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    CommonDialog CommonDialog1;
+    Resizer ctrlResize1;
+
+    class Prompt;
+    class Pane;
+    std::unique_ptr<Prompt> prompt_;
+    std::unique_ptr<Pane> pane_;
+    std::unique_ptr<zeilwerk::Conversion> conversion_;
+};
