@@ -1,5 +1,7 @@
 #include "procedure_text.h"
 
+#include "byte_scan.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,25 +17,15 @@ constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
 constexpr std::size_t lineFrame
     = statementSeparator.size() + piece::statementStart.size() + openingAfterQuote.size() + 1;
 
+// Room the fast path needs beyond a run: a quote's piece, or eight bytes of a short run.
+constexpr std::size_t roomPerRun = 8 + quoteBetweenLiterals.size();
+
 char* put(char* out, std::string_view piece)
 {
     std::memcpy(out, piece.data(), piece.size());
     return out + piece.size();
 }
 
-// An upper bound of the text that `input` adds, so that it is allocated once: each line
-// adds its separator, statement start and two quotes, each quote inside a line 15 bytes
-// (and one opening a line fewer). One pass that the compiler vectorises.
-std::size_t outputBound(std::string_view input)
-{
-    std::size_t quotes = 0, lineEnds = 0;
-    for (const char c : input) {
-        quotes += c == quote;
-        lineEnds += (c == '\r') | (c == '\n');
-    }
-    constexpr std::size_t perLine = statementSeparator.size() + piece::statementStart.size() + 2;
-    return input.size() + (lineEnds + 1) * perLine + quotes * (quoteBetweenLiterals.size() - 1);
-}
 } // namespace
 
 std::string stringExpression(std::string_view line)
@@ -53,11 +45,20 @@ std::string stringExpression(std::string_view line)
 }
 
 ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize)
+    : ProcedureWriter(name, std::move(sink), flushSize, std::string())
+{ }
+
+ProcedureWriter::ProcedureWriter(std::string_view name, std::string reused)
+    : ProcedureWriter(name, {}, 0, std::move(reused))
+{ }
+
+ProcedureWriter::ProcedureWriter(
+    std::string_view name, Sink sink, std::size_t flushSize, std::string storage)
     : sink_(std::move(sink))
     , flushSize_(std::max(flushSize, lineFrame + 64))
+    , storage_(std::move(storage))
 {
-    storage_.resize(sink_ ? flushSize_ : 4096);
-    used_ = 0;
+    storage_.resize(sink_ ? flushSize_ : std::max<std::size_t>(storage_.capacity(), 4096));
     append(piece::headerStart);
     append(name);
     append(piece::headerEnd);
@@ -102,28 +103,6 @@ void ProcedureWriter::append(std::string_view bytes)
     used_ += bytes.size();
 }
 
-void ProcedureWriter::appendLiteralBody(
-    std::string_view input, std::size_t pos, std::size_t stop, std::size_t& nextQuote)
-{
-    while (true) {
-        if (nextQuote < pos)
-            nextQuote = input.find(quote, pos);
-        if (nextQuote >= stop)
-            break;
-        const std::size_t run = nextQuote - pos;
-        if (storage_.size() - used_ < run + quoteBetweenLiterals.size()) {
-            append(input.substr(pos, run));
-            append(quoteBetweenLiterals);
-        } else {
-            char* out = storage_.data() + used_;
-            std::memcpy(out, input.data() + pos, run);
-            used_ = put(out + run, quoteBetweenLiterals) - storage_.data();
-        }
-        pos = nextQuote + 1;
-    }
-    append(input.substr(pos, stop - pos));
-}
-
 void ProcedureWriter::beginStatement(char firstByte)
 {
     makeRoom(lineFrame);
@@ -143,40 +122,62 @@ void ProcedureWriter::beginStatement(char firstByte)
 
 void ProcedureWriter::write(std::string_view input)
 {
-    if (!sink_)
-        makeRoom(outputBound(input));
-    const std::size_t size = input.size();
-    // The next CR, LF and quote are searched once each and remembered, so every byte is
-    // scanned a bounded number of times however the three are mixed.
-    std::size_t nextCR = input.find('\r');
-    std::size_t nextLF = input.find('\n');
-    std::size_t nextQuote = input.find(quote);
-    std::size_t pos = 0;
-    while (pos < size) {
+    const char* in = input.data();
+    const char* const inEnd = in + input.size();
+    while (in < inEnd) {
         if (afterCR_) {
             afterCR_ = false;
-            if (input[pos] == '\n') {
-                ++pos;
+            if (*in == '\n') {
+                ++in;
                 continue;
             }
         }
         if (!inLine_) {
-            beginStatement(input[pos]);
-            if (input[pos] == quote)
-                ++pos;
+            beginStatement(*in);
+            if (*in == quote)
+                ++in;
+            continue;
         }
-        if (nextCR < pos)
-            nextCR = input.find('\r', pos);
-        if (nextLF < pos)
-            nextLF = input.find('\n', pos);
-        const std::size_t end = std::min(nextCR, nextLF);
-        appendLiteralBody(input, pos, std::min(end, size), nextQuote);
-        if (end == std::string_view::npos)
+        // Inside a line: runs and quotes go straight into the buffer, through pointers held
+        // in registers, for as long as the buffer has room.
+        char* out = storage_.data() + used_;
+        char* const outEnd = storage_.data() + storage_.size();
+        std::size_t run;
+        while (true) {
+            run = findLineEndOrQuote(in, static_cast<std::size_t>(inEnd - in));
+            if (run == static_cast<std::size_t>(inEnd - in)
+                || static_cast<std::size_t>(outEnd - out) < run + roomPerRun)
+                break;
+            if (run <= 8 && inEnd - in >= 8)
+                std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
+            else
+                std::memcpy(out, in, run);
+            out += run;
+            in += run;
+            if (*in++ == quote) {
+                out = put(out, quoteBetweenLiterals);
+                continue;
+            }
+            *out++ = quote;
+            inLine_ = false;
+            afterCR_ = in[-1] == '\r';
             break;
-        append(std::string_view(&quote, 1));
-        inLine_ = false;
-        afterCR_ = input[end] == '\r';
-        pos = end + 1;
+        }
+        used_ = static_cast<std::size_t>(out - storage_.data());
+        if (!inLine_)
+            continue;
+        // The run reaches the end of this input, or the buffer must first be flushed.
+        append(std::string_view(in, run));
+        in += run;
+        if (in == inEnd)
+            break;
+        if (*in++ == quote) {
+            append(quoteBetweenLiterals);
+        } else {
+            append(std::string_view(&quote, 1));
+            inLine_ = false;
+            afterCR_ = in[-1] == '\r';
+        }
     }
 }
 
@@ -201,10 +202,17 @@ std::string ProcedureWriter::takeText()
 
 std::string procedureText(std::string_view name, std::string_view input)
 {
-    ProcedureWriter writer(name);
+    std::string text;
+    procedureText(name, input, text);
+    return text;
+}
+
+void procedureText(std::string_view name, std::string_view input, std::string& text)
+{
+    ProcedureWriter writer(name, std::move(text));
     writer.write(input);
     writer.finish();
-    return writer.takeText();
+    text = writer.takeText();
 }
 
 } // namespace zeilwerk

@@ -50,6 +50,10 @@ public:
     explicit ProcedureWriter(
         std::string_view name, Sink sink = {}, std::size_t flushSize = 256 * 1024);
 
+    // Without a sink, building in the memory of `reused` (a text taken earlier), so that
+    // converting again needs no fresh memory.
+    ProcedureWriter(std::string_view name, std::string reused);
+
     void write(std::string_view input);
 
     // Ends the last statement (or writes the empty line of an input without lines) and the
@@ -60,9 +64,8 @@ public:
     std::string takeText();
 
 private:
+    ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize, std::string storage);
     void beginStatement(char firstByte);
-    void appendLiteralBody(
-        std::string_view input, std::size_t pos, std::size_t stop, std::size_t& nextQuote);
     void append(std::string_view bytes);
     void makeRoom(std::size_t bytes);
     void flush();
@@ -76,7 +79,9 @@ private:
     bool anyStatement_ = false;
 };
 
-// The whole procedure text for an input held in memory.
+// The whole procedure text for an input held in memory; the second form reuses the memory
+// of `text`, whose content it replaces.
 std::string procedureText(std::string_view name, std::string_view input);
+void procedureText(std::string_view name, std::string_view input, std::string& text);
 
 } // namespace zeilwerk

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define ZEILWERK_SCAN_SSE2 1
+#endif
+
+// Finding the next CR, LF or double quote is the inner loop of the conversion: bytes are
+// tested in blocks, and short distances cost no call.
+namespace zeilwerk {
+
+inline bool isLineEndOrQuote(char c)
+{
+    return c == '\r' || c == '\n' || c == '"';
+}
+
+inline std::size_t findLineEndOrQuoteFrom(const char* data, std::size_t i, std::size_t size)
+{
+    for (; i < size; ++i) {
+        if (isLineEndOrQuote(data[i]))
+            return i;
+    }
+    return size;
+}
+
+// Eight bytes at a time with plain integer arithmetic, for any processor.
+inline std::size_t findLineEndOrQuoteByWords(const char* data, std::size_t size)
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t highs = 0x8080808080808080u;
+        // Marks the bytes of `word` that are zero; the lowest mark is always exact.
+        const auto zeroBytes = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t marks = zeroBytes(word ^ (ones * '\r'))
+                | zeroBytes(word ^ (ones * '\n')) | zeroBytes(word ^ (ones * '"'));
+            if (marks != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+    }
+    return findLineEndOrQuoteFrom(data, i, size);
+}
+
+// Position of the first CR, LF or double quote in data[0, size), or size when there is none.
+// Sixteen bytes at a time where the processor has SSE2, as every x86-64 does.
+inline std::size_t findLineEndOrQuote(const char* data, std::size_t size)
+{
+#ifdef ZEILWERK_SCAN_SSE2
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)),
+                _mm_cmpeq_epi8(block, quote));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+    return findLineEndOrQuoteFrom(data, i, size);
+#else
+    return findLineEndOrQuoteByWords(data, size);
+#endif
+}
+
+} // namespace zeilwerk
