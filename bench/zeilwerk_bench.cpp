@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,6 +19,7 @@
 #include <sys/resource.h> // Linux: peak memory of the child
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -76,7 +78,7 @@ void printRate(const char* what, std::size_t in, std::size_t out, double seconds
 }
 
 // Building the text in memory: once into fresh memory, whose pages the system must first
-// supply, and then, best of three, into a string kept from run to run.
+// supply, and then, best of five, into the memory of the text built before.
 void inMemory(const char* what, const std::string& input)
 {
     auto start = Clock::now();
@@ -85,14 +87,10 @@ void inMemory(const char* what, const std::string& input)
         secondsSince(start));
 
     std::string text;
-    text.reserve(outputSize);
     double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        text.clear();
+    for (int run = 0; run < 5; ++run) {
         start = Clock::now();
-        zeilwerk::ProcedureWriter writer("Bench", [&](std::string_view bytes) { text += bytes; });
-        writer.write(input);
-        writer.finish();
+        zeilwerk::procedureText("Bench", input, text);
         best = std::min(best, secondsSince(start));
     }
     printRate((std::string(what) + ", reused string").c_str(), input.size(), text.size(), best);
@@ -105,7 +103,7 @@ struct NoPane : zeilwerk::TextPane {
     void show(std::string_view) override { }
 };
 
-// Child: one whole conversion; prints its seconds and the output size.
+// One whole conversion; prints its seconds and the output size.
 int convertOnce(const fs::path& input, const fs::path& tempFolder)
 {
     NoPrompt prompt;
@@ -118,21 +116,45 @@ int convertOnce(const fs::path& input, const fs::path& tempFolder)
 }
 
 struct ChildRun {
-    double seconds = 0;
-    std::size_t outputSize = 0;
+    double seconds = 0; // wall time from start to end of the process
     double peakMB = 0;
 };
 
-ChildRun runChild(const fs::path& input, const fs::path& tempFolder)
+// In a fresh small process (see main): runs `command` with its standard output in
+// `outputFile` and prints its seconds and peak memory. A child forked from the big benchmark
+// process itself would be charged with the memory it shares with it.
+int measure(const char* outputFile, char** command)
+{
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        execvp(command[0], command);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 1;
+    std::printf("%f %f\n", secondsSince(start), usage.ru_maxrss * 1024.0 / MB);
+    return 0;
+}
+
+ChildRun runChild(const std::vector<std::string>& command, const fs::path& outputFile)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         std::exit(1);
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t measurer = fork();
+    if (measurer == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
-        execl("/proc/self/exe", "zeilwerk_bench", "--convert", input.c_str(), tempFolder.c_str(),
-            static_cast<char*>(nullptr));
+        std::vector<char*> args { const_cast<char*>("/proc/self/exe"),
+            const_cast<char*>("--measure"), const_cast<char*>(outputFile.c_str()) };
+        for (const std::string& arg : command)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -140,15 +162,32 @@ ChildRun runChild(const fs::path& input, const fs::path& tempFolder)
     const ssize_t got = read(pipeEnds[0], line, sizeof line - 1);
     close(pipeEnds[0]);
     int status = 0;
-    rusage usage {};
-    wait4(child, &status, 0, &usage);
+    waitpid(measurer, &status, 0);
     ChildRun result;
-    if (got <= 0 || std::sscanf(line, "%lf %zu", &result.seconds, &result.outputSize) != 2) {
-        std::fprintf(stderr, "conversion child failed\n");
+    if (got <= 0 || std::sscanf(line, "%lf %lf", &result.seconds, &result.peakMB) != 2) {
+        std::fprintf(stderr, "%s failed\n", command[0].c_str());
         std::exit(1);
     }
-    result.peakMB = usage.ru_maxrss * 1024.0 / MB;
     return result;
+}
+
+// The best time of three runs, with the highest peak memory. `written` is removed before
+// each run: the file system treats replacing a file's content specially, and every program
+// measured here should start from the same state.
+ChildRun bestOfThree(
+    const std::vector<std::string>& command, const fs::path& outputFile, const fs::path& written)
+{
+    ChildRun best;
+    best.seconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        fs::remove(written);
+        ChildRun r = runChild(command, outputFile);
+        const double peak = std::max(best.peakMB, r.peakMB);
+        if (r.seconds < best.seconds)
+            best = std::move(r);
+        best.peakMB = peak;
+    }
+    return best;
 }
 
 // Writing a file of `size` bytes and reading it back: the least any run through a file costs.
@@ -173,9 +212,12 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--convert")
         return convertOnce(argv[2], argv[3]);
+    if (argc > 3 && std::string(argv[1]) == "--measure")
+        return measure(argv[2], argv + 3);
 
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const fs::path work = folder / ("zeilwerk-bench-" + std::to_string(getpid()));
+    const std::string self = fs::read_symlink("/proc/self/exe");
     fs::create_directories(work);
 
     std::printf("Building the text in memory:\n");
@@ -187,24 +229,49 @@ int main(int argc, char** argv)
     const fs::path input = work / "ordinary.txt";
     std::ofstream(input, std::ios::binary) << ordinary;
     std::printf("\nThe whole run through the temporary file, (a) read from a file (best of 3):\n");
-    ChildRun best;
-    best.seconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const ChildRun r = runChild(input, work);
-        if (r.seconds < best.seconds)
-            best = r;
-        best.peakMB = std::max(best.peakMB, r.peakMB);
+    const fs::path printed = work / "printed.txt";
+    double runSeconds = 1e9;
+    std::size_t outputSize = 0;
+    double runPeakMB = 0;
+    for (int round = 0; round < 3; ++round) {
+        const ChildRun run = runChild({ self, "--convert", input, work }, printed);
+        double seconds = 0;
+        std::ifstream(printed) >> seconds >> outputSize;
+        runSeconds = std::min(runSeconds, seconds);
+        runPeakMB = std::max(runPeakMB, run.peakMB);
     }
     double floor = 1e9;
-    for (int run = 0; run < 3; ++run)
-        floor = std::min(floor, writeAndReadBack(work, best.outputSize));
-    const double outMB = best.outputSize / MB;
-    printRate("(d) conversion run", ordinary.size(), best.outputSize, best.seconds);
+    for (int round = 0; round < 3; ++round)
+        floor = std::min(floor, writeAndReadBack(work, outputSize));
+    const double outMB = outputSize / MB;
+    printRate("(d) conversion run", ordinary.size(), outputSize, runSeconds);
     std::printf("    write and read back %.1f MB: %.3f s -> run / floor = %.2f (at most 2.5)\n",
-        outMB, floor, best.seconds / floor);
+        outMB, floor, runSeconds / floor);
     std::printf(
         "    peak memory %.1f MB, output %.1f MB -> limit 1.25 x output + 32 MB = %.1f MB\n",
-        best.peakMB, outMB, 1.25 * outMB + 32);
+        runPeakMB, outMB, 1.25 * outMB + 32);
+
+    std::printf("\nzeilwerk-cli from file to file (best of 3):\n");
+    const fs::path cliOut = work / "out.bas";
+    const ChildRun cli = bestOfThree(
+        { ZEILWERK_CLI, "--name", "Bench", "--output", cliOut, input }, "/dev/null", cliOut);
+    const std::size_t cliOutput = fs::file_size(cliOut);
+    const fs::path copy = work / "copy.txt";
+    const ChildRun cat = bestOfThree({ "cat", cliOut }, copy, copy);
+    printRate("(e) zeilwerk-cli, ordinary text", ordinary.size(), cliOutput, cli.seconds);
+    std::printf("    cat of the %.1f MB output: %.3f s -> cli / cat = %.2f (at most 2)\n",
+        cliOutput / MB, cat.seconds, cli.seconds / cat.seconds);
+    std::printf("    peak memory %.1f MB (under 16 MB)\n", cli.peakMB);
+
+    const fs::path quotesInput = work / "quotes.txt";
+    std::ofstream(quotesInput, std::ios::binary) << halfQuotes(50'000'000);
+    const ChildRun quotes = bestOfThree(
+        { ZEILWERK_CLI, "--name", "Bench", "--output", cliOut, quotesInput }, "/dev/null", cliOut);
+    const std::size_t quotesOutput = fs::file_size(cliOut);
+    printRate("(f) zeilwerk-cli, one line half quotes", 50'000'000, quotesOutput, quotes.seconds);
+    const double perByte = (quotes.seconds / quotesOutput) / (cli.seconds / cliOutput);
+    std::printf("    time per output byte against (e): %.2f (at most 2); peak memory %.1f MB\n",
+        perByte, quotes.peakMB);
 
     fs::remove_all(work);
     return 0;

@@ -47,7 +47,7 @@ void Conversion::FileinString(const std::filesystem::path& Datei)
     try {
         text = convertThroughTempFile(Datei, name);
     } catch (const std::bad_alloc&) {
-        throw ConversionError("Die Datei " + quotedPath(Datei)
+        throw ConversionError(theFile(Datei)
             + " ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht aus.");
     }
     pane_.show(displayForm(text));
@@ -79,7 +79,7 @@ std::string Conversion::convertThroughTempFile(
 
     withFailureText(tempName + "geschrieben werden", [&] {
         ProcedureWriter writer(name, [&](std::string_view bytes) { temp.write(bytes); });
-        readInto(input, Datei, writer);
+        readInto(input, theFile(Datei), writer);
         writer.finish();
     });
     std::string text = withFailureText(tempName + "gelesen werden", [&] { return temp.readAll(); });

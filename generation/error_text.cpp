@@ -44,4 +44,9 @@ std::string quotedPath(const std::filesystem::path& path)
     return "„" + pathText(path) + "“";
 }
 
+std::string theFile(const std::filesystem::path& path)
+{
+    return "Die Datei " + quotedPath(path);
+}
+
 } // namespace zeilwerk

@@ -24,6 +24,9 @@ std::string pathText(const std::filesystem::path& path);
 // The path in German quotation marks, „so“.
 std::string quotedPath(const std::filesystem::path& path);
 
+// How a message names a file: "Die Datei „a.txt“".
+std::string theFile(const std::filesystem::path& path);
+
 // Runs `step`; a system error it throws becomes a ConversionError that reads
 // "<failure>: <cause>.", for example "Die Datei „a.txt“ kann nicht gelesen werden: ...".
 template <typename Step> decltype(auto) withFailureText(std::string_view failure, Step&& step)

@@ -13,7 +13,7 @@ constexpr std::size_t readSize = 1024 * 1024;
 platform::InputFile openInputFile(const std::filesystem::path& path)
 {
     try {
-        return withFailureText("Die Datei " + quotedPath(path) + " kann nicht geöffnet werden",
+        return withFailureText(theFile(path) + " kann nicht geöffnet werden",
             [&] { return platform::InputFile(path); });
     } catch (const platform::NotRegularFile&) {
         throw ConversionError(quotedPath(path)
@@ -22,10 +22,9 @@ platform::InputFile openInputFile(const std::filesystem::path& path)
     }
 }
 
-void readInto(
-    platform::InputFile& input, const std::filesystem::path& path, ProcedureWriter& writer)
+void readInto(platform::InputFile& input, std::string_view source, ProcedureWriter& writer)
 {
-    const std::string failure = "Die Datei " + quotedPath(path) + " kann nicht gelesen werden";
+    const std::string failure = std::string(source) + " kann nicht gelesen werden";
     const auto buffer = std::make_unique_for_overwrite<char[]>(readSize);
     while (true) {
         const std::size_t got

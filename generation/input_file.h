@@ -4,6 +4,7 @@
 #include "procedure_text.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace zeilwerk {
 
@@ -12,8 +13,8 @@ namespace zeilwerk {
 platform::InputFile openInputFile(const std::filesystem::path& path);
 
 // Hands all of `input` to `writer`, piece by piece. A read failure throws a ConversionError
-// that names `path`; what the writer's sink throws passes through unchanged.
-void readInto(
-    platform::InputFile& input, const std::filesystem::path& path, ProcedureWriter& writer);
+// that begins with `source`, such as "Die Datei „a.txt“"; what the writer's sink throws
+// passes through unchanged.
+void readInto(platform::InputFile& input, std::string_view source, ProcedureWriter& writer);
 
 } // namespace zeilwerk

@@ -22,20 +22,27 @@ public:
     { }
 };
 
-// A regular file open for reading. Opening never blocks.
+// A regular file open for reading, or the standard input. Opening never blocks.
 class InputFile {
 public:
     explicit InputFile(const std::filesystem::path& path);
+    static InputFile standardInput() { return InputFile(); }
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // Reads up to `size` bytes; returns 0 at the end of the file.
+    // Reads up to `size` bytes; returns 0 at the end of the input.
     std::size_t read(char* buffer, std::size_t size);
 
 private:
+    InputFile(); // the standard input, which stays open
+
     std::intptr_t handle_;
+    bool owned_ = true;
 };
+
+// Writes all of `bytes` to the standard output, unchanged (no line-end translation).
+void writeStandardOutput(std::string_view bytes);
 
 // A new file with a name of its own in `folder`, created exclusively (never an existing
 // file or link) and readable by the user alone. It is removed when the object ends.
@@ -55,6 +62,10 @@ public:
 
     // Closes and removes the file now, reporting a failure.
     void remove();
+
+    // Closes the file and puts it in the place of `target`, replacing a file there in one
+    // step. It gets the permissions of the file it replaces, or those of a new file.
+    void replace(const std::filesystem::path& target);
 
 private:
     void close();

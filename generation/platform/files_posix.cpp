@@ -40,9 +40,15 @@ InputFile::InputFile(const std::filesystem::path& path)
     handle_ = opened;
 }
 
+InputFile::InputFile()
+    : handle_(STDIN_FILENO)
+    , owned_(false)
+{ }
+
 InputFile::~InputFile()
 {
-    ::close(fd(handle_));
+    if (owned_)
+        ::close(fd(handle_));
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t size)
@@ -53,6 +59,19 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
             throwErrno();
+    }
+}
+
+void writeStandardOutput(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throwErrno();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
@@ -67,6 +86,16 @@ TempFile::TempFile(const std::filesystem::path& folder)
     path_ = name;
     handle_ = created;
 }
+
+namespace {
+// The mode a new file would get: read and write for all, less the process's umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+} // namespace
 
 TempFile::~TempFile()
 {
@@ -125,6 +154,23 @@ void TempFile::remove()
     removed_ = true;
     if (::unlink(path_.c_str()) != 0)
         throwErrno();
+}
+
+void TempFile::replace(const std::filesystem::path& target)
+{
+    struct stat existing { };
+    const mode_t mode
+        = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+    if (::fchmod(fd(handle_), mode) != 0)
+        throwErrno();
+    if (::close(fd(handle_)) != 0) {
+        handle_ = -1;
+        throwErrno();
+    }
+    handle_ = -1;
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        throwErrno();
+    removed_ = true;
 }
 
 } // namespace zeilwerk::platform

@@ -49,18 +49,41 @@ InputFile::InputFile(const std::filesystem::path& path)
     handle_ = store(opened);
 }
 
+InputFile::InputFile()
+    : handle_(store(::GetStdHandle(STD_INPUT_HANDLE)))
+    , owned_(false)
+{ }
+
 InputFile::~InputFile()
 {
-    ::CloseHandle(h(handle_));
+    if (owned_)
+        ::CloseHandle(h(handle_));
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t size)
 {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!::ReadFile(h(handle_), buffer, wanted, &got, nullptr))
+    if (!::ReadFile(h(handle_), buffer, wanted, &got, nullptr)) {
+        // A pipe whose writer has finished ends like a file.
+        if (::GetLastError() == ERROR_BROKEN_PIPE)
+            return 0;
         throwLastError();
+    }
     return got;
+}
+
+void writeStandardOutput(std::string_view bytes)
+{
+    // WriteFile on the handle bypasses the C runtime's text mode, which would add CRs.
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr))
+            throwLastError();
+        bytes.remove_prefix(written);
+    }
 }
 
 TempFile::TempFile(const std::filesystem::path& folder)
@@ -141,6 +164,15 @@ void TempFile::remove()
     removed_ = true;
     if (!::DeleteFileW(path_.c_str()))
         throwLastError();
+}
+
+void TempFile::replace(const std::filesystem::path& target)
+{
+    // The new file takes the default permissions of its folder, as any new file does there.
+    close();
+    if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        throwLastError();
+    removed_ = true;
 }
 
 } // namespace zeilwerk::platform

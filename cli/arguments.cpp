@@ -1,0 +1,68 @@
+#include "arguments.h"
+
+#include "conversion.h"
+
+const char* const usageText
+    = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [EINGABE]\n"
+      "\n"
+      "Schreibt eine Visual-Basic-Prozedur NAME, die den Text der Datei EINGABE Zeile für\n"
+      "Zeile in der Variablen msg aufbaut. Ohne EINGABE oder mit \"-\" wird die\n"
+      "Standardeingabe gelesen. Texte sind Windows-1252; Zeilen enden mit CR, LF oder CR LF.\n"
+      "\n"
+      "  --name NAME     Name der Prozedur (Pflicht, nicht nur Leerzeichen)\n"
+      "  --output DATEI  in DATEI schreiben statt in die Standardausgabe; DATEI wird erst\n"
+      "                  ersetzt, wenn der Text vollständig ist\n"
+      "  --help          diese Hilfe\n"
+      "  --version       die Version\n"
+      "\n"
+      "Rückgabewert: 0 bei Erfolg, 1 wenn die Umwandlung scheitert, 2 bei falschem Aufruf.\n";
+
+ParsedArguments parseArguments(const std::vector<std::string>& args)
+{
+    Arguments result;
+    bool haveName = false;
+    bool optionsEnded = false;
+    const auto fail = [](std::string message) {
+        return ParsedArguments { {}, std::move(message) };
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (isOption && arg == "--") {
+            optionsEnded = true;
+        } else if (isOption && (arg == "--help" || arg == "-h")) {
+            result.action = Arguments::Action::help;
+            return { result, {} };
+        } else if (isOption && arg == "--version") {
+            result.action = Arguments::Action::version;
+            return { result, {} };
+        } else if (isOption && (arg == "--name" || arg == "--output")) {
+            if (i + 1 >= args.size())
+                return fail("Nach „" + arg + "“ fehlt der Wert.");
+            std::string& target = arg == "--name" ? result.name : result.output.emplace();
+            target = args[++i];
+            haveName = haveName || arg == "--name";
+        } else if (isOption && arg.starts_with("--name=")) {
+            result.name = arg.substr(7);
+            haveName = true;
+        } else if (isOption && arg.starts_with("--output=")) {
+            result.output = arg.substr(9);
+        } else if (isOption) {
+            return fail("Unbekannte Option „" + arg + "“.");
+        } else if (result.input) {
+            return fail("Es kann nur eine Eingabedatei umgewandelt werden.");
+        } else {
+            result.input = arg;
+        }
+    }
+    if (!haveName)
+        return fail("Der Name der Prozedur fehlt (--name NAME).");
+    if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
+        return fail("Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.");
+    if (result.output && result.output->empty())
+        return fail("Der Name der Ausgabedatei ist leer.");
+    if (result.input == "-")
+        result.input.reset();
+    return { result, {} };
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The command line of zeilwerk-cli:  --name NAME [--output FILE] [FILE]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Arguments {
+    enum class Action { convert, help, version };
+    Action action = Action::convert;
+    std::string name; // as given (UTF-8)
+    std::optional<std::string> input; // none: the standard input
+    std::optional<std::string> output; // none: the standard output
+};
+
+// The call, or a German message saying what is wrong with it.
+struct ParsedArguments {
+    std::optional<Arguments> arguments;
+    std::string error;
+};
+
+ParsedArguments parseArguments(const std::vector<std::string>& args);
+
+extern const char* const usageText;

@@ -1,0 +1,70 @@
+#include "background_writer.h"
+
+BackgroundWriter::BackgroundWriter(Write write, std::size_t depth)
+    : write_(std::move(write))
+    , depth_(depth)
+    , thread_([this] { run(); })
+{ }
+
+BackgroundWriter::~BackgroundWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void BackgroundWriter::submit(std::string_view bytes)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failure_ || queued_.size() < depth_; });
+    rethrowFailure();
+    std::string piece;
+    if (!spare_.empty()) {
+        piece = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    piece.assign(bytes);
+    queued_.push_back(std::move(piece));
+    changed_.notify_all();
+}
+
+void BackgroundWriter::finish()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failure_ || (queued_.empty() && !writing_); });
+    rethrowFailure();
+}
+
+void BackgroundWriter::rethrowFailure()
+{
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+void BackgroundWriter::run()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return stopping_ || (!queued_.empty() && !failure_); });
+        if (stopping_)
+            return;
+        std::string piece = std::move(queued_.front());
+        queued_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            write_(piece);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        writing_ = false;
+        failure_ = failure_ ? failure_ : failure;
+        spare_.push_back(std::move(piece));
+        changed_.notify_all();
+    }
+}
