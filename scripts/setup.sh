@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build clang-format
-    libgtest-dev libbenchmark-dev
+    libgtest-dev
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core
     xvfb xauth xclip xdotool
 )

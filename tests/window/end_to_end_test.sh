@@ -81,8 +81,12 @@ for _ in $(seq 100); do
 done
 focus "$main"
 xdotool key --clearmodifiers alt+a
-sleep 0.5
-xclip -o -selection clipboard > "$work/clipboard.txt"
+# The access key presses the button visibly; the copy follows a moment later.
+for _ in $(seq 50); do
+    xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
+    cmp -s "$work/clipboard.txt" "$work/expected.txt" && break
+    sleep 0.2
+done
 if ! cmp -s "$work/clipboard.txt" "$work/expected.txt"; then
     diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
     fail "the clipboard does not hold the expected procedure"
