@@ -6,6 +6,7 @@
 #include "error_text.h"
 #include "input_file.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "procedure_text.h"
 
 #include <cstdio>
@@ -72,7 +73,8 @@ void convert(const Arguments& arguments)
 
 int main(int argc, char** argv)
 {
-    const ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    zeilwerk::platform::useUtf8Console();
+    const ParsedArguments parsed = parseArguments(zeilwerk::platform::commandLineUtf8(argc, argv));
     if (!parsed.arguments) {
         std::fprintf(
             stderr, "zeilwerk-cli: %s\nHilfe: zeilwerk-cli --help\n", parsed.error.c_str());

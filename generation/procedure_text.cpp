@@ -13,6 +13,12 @@ constexpr std::string_view openingAfterQuote = "Chr$(34) + \"";
 constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
 constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
 
+// The pieces as the writer puts them, with the quotes that close and open the literals.
+static_assert(openingAfterQuote.substr(0, 11) == piece::quoteAtLineStart);
+static_assert(quoteBetweenLiterals.substr(1, 14) == piece::quoteInsideLine);
+static_assert(statementSeparator == " + vbCrLf\r\n"
+    && statementSeparator.substr(0, 9) == piece::continuation);
+
 // Room for the fixed pieces around one line: separator, statement start, opening, closing.
 constexpr std::size_t lineFrame
     = statementSeparator.size() + piece::statementStart.size() + openingAfterQuote.size() + 1;
@@ -115,7 +121,7 @@ void ProcedureWriter::beginStatement(char firstByte)
         out = put(out, openingAfterQuote);
     else
         *out++ = quote;
-    used_ = out - storage_.data();
+    used_ = static_cast<std::size_t>(out - storage_.data());
     anyStatement_ = true;
     inLine_ = true;
 }
