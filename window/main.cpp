@@ -10,10 +10,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeilwerk"));
 
-    // The dialogs speak German whatever the system's language.
+    // The dialogs speak German whatever the system's language. Qt's texts are in Qt's own
+    // place, or beside the program where windeployqt puts them.
     QTranslator qtTexts;
-    if (qtTexts.load(
-            QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString texts = QStringLiteral("qtbase_de");
+    if (qtTexts.load(texts, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || qtTexts.load(
+            texts, QApplication::applicationDirPath() + QStringLiteral("/translations")))
         QApplication::installTranslator(&qtTexts);
 
     QtDialogs dialogs;
