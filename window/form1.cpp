@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <new>
 
 namespace {
 const QString applicationTitle = QStringLiteral("Zeilwerk");
@@ -146,7 +147,13 @@ void Form1::Command2_Click()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(heldToQString(Inhalt()));
+    try {
+        clipboard->setText(heldToQString(Inhalt()));
+    } catch (const std::bad_alloc&) {
+        dialogs_.showError(this, applicationTitle,
+            QStringLiteral("Der Text ist zu groß für die Zwischenablage: Der Arbeitsspeicher "
+                           "reicht nicht aus."));
+    }
 }
 
 void Form1::Command3_Click()
