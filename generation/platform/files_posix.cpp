@@ -19,6 +19,20 @@ int fd(std::intptr_t handle)
 {
     return static_cast<int>(handle);
 }
+
+// Writes all of `bytes`, however many calls that takes.
+void writeAll(int to, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(to, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throwErrno();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path)
@@ -64,15 +78,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
 
 void writeStandardOutput(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeAll(STDOUT_FILENO, bytes);
 }
 
 TempFile::TempFile(const std::filesystem::path& folder)
@@ -107,15 +113,7 @@ TempFile::~TempFile()
 
 void TempFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd(handle_), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeAll(fd(handle_), bytes);
 }
 
 std::string TempFile::readAll()

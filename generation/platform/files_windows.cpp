@@ -27,6 +27,18 @@ std::intptr_t store(HANDLE handle)
 {
     return reinterpret_cast<std::intptr_t>(handle);
 }
+
+// Writes all of `bytes`, in pieces that WriteFile's 32-bit count can take.
+void writeAll(HANDLE to, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!::WriteFile(to, bytes.data(), chunk, &written, nullptr))
+            throwLastError();
+        bytes.remove_prefix(written);
+    }
+}
 } // namespace
 
 InputFile::InputFile(const std::filesystem::path& path)
@@ -76,14 +88,7 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
 void writeStandardOutput(std::string_view bytes)
 {
     // WriteFile on the handle bypasses the C runtime's text mode, which would add CRs.
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        if (!::WriteFile(out, bytes.data(), chunk, &written, nullptr))
-            throwLastError();
-        bytes.remove_prefix(written);
-    }
+    writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
 TempFile::TempFile(const std::filesystem::path& folder)
@@ -118,13 +123,7 @@ TempFile::~TempFile()
 
 void TempFile::write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        if (!::WriteFile(h(handle_), bytes.data(), chunk, &written, nullptr))
-            throwLastError();
-        bytes.remove_prefix(written);
-    }
+    writeAll(h(handle_), bytes);
 }
 
 std::string TempFile::readAll()
