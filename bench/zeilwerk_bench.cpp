@@ -4,9 +4,9 @@
 //
 // The whole run through the temporary file is measured in a child process of its own so
 // that its peak memory is that of one conversion alone.
-#include "conversion.h"
-#include "platform/files.h"
-#include "procedure_text.h"
+#include "zeilwerk/conversion.h"
+#include "zeilwerk/in_memory.h"
+#include "zeilwerk/platform/files.h"
 
 #include <chrono>
 #include <cstdio>

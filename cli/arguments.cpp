@@ -1,6 +1,7 @@
 #include "arguments.h"
 
-#include "conversion.h"
+#include "zeilwerk/messages.h"
+#include "zeilwerk/procedure_name.h"
 
 const char* const usageText
     = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [EINGABE]\n"
@@ -22,8 +23,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     Arguments result;
     bool haveName = false;
     bool optionsEnded = false;
-    const auto fail = [](std::string message) {
-        return ParsedArguments { {}, std::move(message) };
+    const auto fail = [](std::string_view pattern, std::string_view value = {}) {
+        return ParsedArguments { {}, zeilwerk::fill(pattern, { value }) };
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -39,7 +40,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
             return { result, {} };
         } else if (isOption && (arg == "--name" || arg == "--output")) {
             if (i + 1 >= args.size())
-                return fail("Nach „" + arg + "“ fehlt der Wert.");
+                return fail(zeilwerk::message::missingValue, arg);
             std::string& target = arg == "--name" ? result.name : result.output.emplace();
             target = args[++i];
             haveName = haveName || arg == "--name";
@@ -49,19 +50,19 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else if (isOption && arg.starts_with("--output=")) {
             result.output = arg.substr(9);
         } else if (isOption) {
-            return fail("Unbekannte Option „" + arg + "“.");
+            return fail(zeilwerk::message::unknownOption, arg);
         } else if (result.input) {
-            return fail("Es kann nur eine Eingabedatei umgewandelt werden.");
+            return fail(zeilwerk::message::onlyOneInput);
         } else {
             result.input = arg;
         }
     }
     if (!haveName)
-        return fail("Der Name der Prozedur fehlt (--name NAME).");
+        return fail(zeilwerk::message::missingName);
     if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
-        return fail("Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.");
+        return fail(zeilwerk::message::blankName);
     if (result.output && result.output->empty())
-        return fail("Der Name der Ausgabedatei ist leer.");
+        return fail(zeilwerk::message::emptyOutputName);
     if (result.input == "-")
         result.input.reset();
     return { result, {} };

@@ -2,12 +2,12 @@
 // a file or the standard input to the standard output or a file.
 #include "arguments.h"
 #include "background_writer.h"
-#include "conversion.h"
-#include "error_text.h"
-#include "input_file.h"
-#include "platform/files.h"
-#include "platform/process.h"
-#include "procedure_text.h"
+#include "zeilwerk/input_file.h"
+#include "zeilwerk/messages.h"
+#include "zeilwerk/platform/files.h"
+#include "zeilwerk/platform/process.h"
+#include "zeilwerk/procedure_name.h"
+#include "zeilwerk/procedure_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,51 +22,44 @@ fs::path pathOf(const std::string& utf8)
 }
 
 // Reads and converts on this thread while `write` takes the text on another.
-void writeInBackground(const std::string& name, zeilwerk::platform::InputFile& input,
-    std::string_view source, BackgroundWriter::Write write)
+void writeInBackground(
+    const std::string& name, zeilwerk::Input& input, BackgroundWriter::Write write)
 {
     BackgroundWriter background(std::move(write));
     zeilwerk::ProcedureWriter writer(
         name, [&](std::string_view bytes) { background.submit(bytes); }, 1024 * 1024);
-    zeilwerk::readInto(input, source, writer);
+    input.readInto(writer);
     writer.finish();
     background.finish();
 }
 
 // Writes the procedure for `input`, where the arguments say; throws ConversionError.
-void writeProcedure(
-    const Arguments& arguments, zeilwerk::platform::InputFile& input, std::string_view source)
+void writeProcedure(const Arguments& arguments, zeilwerk::Input& input)
 {
+    namespace message = zeilwerk::message;
     const std::string name = zeilwerk::procedureName(arguments.name);
     if (!arguments.output) {
-        zeilwerk::withFailureText("Die Standardausgabe kann nicht geschrieben werden", [&] {
-            writeInBackground(name, input, source, zeilwerk::platform::writeStandardOutput);
-        });
+        zeilwerk::withFailure(message::standardOutputCannotBeWritten, {},
+            [&] { writeInBackground(name, input, zeilwerk::platform::writeStandardOutput); });
         return;
     }
 
     // The text goes to a new file beside the target, which replaces it only when complete.
     const fs::path target = pathOf(*arguments.output);
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    zeilwerk::platform::TempFile out = zeilwerk::withFailureText(
-        "Neben " + zeilwerk::quotedPath(target) + " kann keine neue Datei angelegt werden",
-        [&] { return zeilwerk::platform::TempFile(folder); });
-    zeilwerk::withFailureText(zeilwerk::theFile(target) + " kann nicht geschrieben werden", [&] {
-        writeInBackground(name, input, source, [&](std::string_view bytes) { out.write(bytes); });
+    zeilwerk::platform::TempFile out = zeilwerk::withFailure(message::cannotCreateBeside,
+        *arguments.output, [&] { return zeilwerk::platform::TempFile(folder); });
+    zeilwerk::withFailure(message::cannotWrite, *arguments.output, [&] {
+        writeInBackground(name, input, [&](std::string_view bytes) { out.write(bytes); });
         out.replace(target);
     });
 }
 
 void convert(const Arguments& arguments)
 {
-    if (arguments.input) {
-        const fs::path path = pathOf(*arguments.input);
-        zeilwerk::platform::InputFile input = zeilwerk::openInputFile(path);
-        writeProcedure(arguments, input, zeilwerk::theFile(path));
-    } else {
-        zeilwerk::platform::InputFile input = zeilwerk::platform::InputFile::standardInput();
-        writeProcedure(arguments, input, "Die Standardeingabe");
-    }
+    zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
+                                            : zeilwerk::Input::standardInput();
+    writeProcedure(arguments, input);
 }
 
 } // namespace
@@ -96,7 +89,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zeilwerk-cli: %s\n", error.what());
         return 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zeilwerk-cli: Die Umwandlung ist gescheitert (%s).\n", error.what());
+        std::fprintf(stderr, "zeilwerk-cli: %s\n",
+            zeilwerk::fill(zeilwerk::message::unexpectedFailure, { error.what() }).c_str());
         return 1;
     }
     return 0;

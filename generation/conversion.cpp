@@ -1,9 +1,9 @@
-#include "conversion.h"
+#include "zeilwerk/conversion.h"
 
-#include "input_file.h"
-#include "platform/files.h"
-#include "procedure_text.h"
-#include "windows1252.h"
+#include "zeilwerk/input_file.h"
+#include "zeilwerk/platform/files.h"
+#include "zeilwerk/procedure_name.h"
+#include "zeilwerk/procedure_text.h"
 
 #include <new>
 
@@ -19,21 +19,6 @@ std::string displayForm(std::string_view heldText)
     return shown;
 }
 
-std::string procedureName(std::string_view typedUtf8)
-{
-    std::string name = utf8ToWindows1252(typedUtf8);
-    for (char& c : name) {
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    }
-    return name;
-}
-
-bool isBlankName(std::string_view name)
-{
-    return name.find_first_not_of(' ') == name.npos;
-}
-
 Conversion::Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path tempFolder)
     : prompt_(prompt)
     , pane_(pane)
@@ -47,8 +32,7 @@ void Conversion::FileinString(const std::filesystem::path& Datei)
     try {
         text = convertThroughTempFile(Datei, name);
     } catch (const std::bad_alloc&) {
-        throw ConversionError(theFile(Datei)
-            + " ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht aus.");
+        throw ConversionError(fill(message::outOfMemory, { pathText(Datei) }));
     }
     pane_.show(displayForm(text));
     Inhalt_ = std::move(text);
@@ -66,24 +50,24 @@ std::string Conversion::convertThroughTempFile(
     const std::filesystem::path& Datei, std::string_view name)
 {
     // The name is asked for before the file is opened.
-    platform::InputFile input = openInputFile(Datei);
+    Input input = Input::file(Datei);
 
     const std::filesystem::path folder = tempFolder_.empty()
-        ? withFailureText("Der Ordner für temporäre Dateien ist nicht zu finden",
-            [] { return std::filesystem::temp_directory_path(); })
+        ? withFailure(
+            message::noTempFolder, {}, [] { return std::filesystem::temp_directory_path(); })
         : tempFolder_;
-    platform::TempFile temp = withFailureText(
-        "Im Ordner " + quotedPath(folder) + " kann keine temporäre Datei angelegt werden",
+    platform::TempFile temp = withFailure(message::cannotCreateTempFile, pathText(folder),
         [&] { return platform::TempFile(folder); });
-    const std::string tempName = "Die temporäre Datei " + quotedPath(temp.path()) + " kann nicht ";
+    const std::string tempName = pathText(temp.path());
 
-    withFailureText(tempName + "geschrieben werden", [&] {
+    withFailure(message::cannotWriteTempFile, tempName, [&] {
         ProcedureWriter writer(name, [&](std::string_view bytes) { temp.write(bytes); });
-        readInto(input, theFile(Datei), writer);
+        input.readInto(writer);
         writer.finish();
     });
-    std::string text = withFailureText(tempName + "gelesen werden", [&] { return temp.readAll(); });
-    withFailureText(tempName + "gelöscht werden", [&] { temp.remove(); });
+    std::string text
+        = withFailure(message::cannotReadTempFile, tempName, [&] { return temp.readAll(); });
+    withFailure(message::cannotRemoveTempFile, tempName, [&] { temp.remove(); });
     return text;
 }
 

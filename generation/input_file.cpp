@@ -1,6 +1,6 @@
-#include "input_file.h"
+#include "zeilwerk/input_file.h"
 
-#include "error_text.h"
+#include "zeilwerk/messages.h"
 
 #include <memory>
 
@@ -10,25 +10,35 @@ namespace {
 constexpr std::size_t readSize = 1024 * 1024;
 } // namespace
 
-platform::InputFile openInputFile(const std::filesystem::path& path)
+Input::Input(platform::InputFile file, std::string_view readFailure, std::string name)
+    : file_(std::move(file))
+    , readFailure_(readFailure)
+    , name_(std::move(name))
+{ }
+
+Input Input::file(const std::filesystem::path& path)
 {
+    std::string name = pathText(path);
     try {
-        return withFailureText(theFile(path) + " kann nicht geöffnet werden",
-            [&] { return platform::InputFile(path); });
+        platform::InputFile file
+            = withFailure(message::cannotOpen, name, [&] { return platform::InputFile(path); });
+        return Input(std::move(file), message::cannotRead, std::move(name));
     } catch (const platform::NotRegularFile&) {
-        throw ConversionError(quotedPath(path)
-            + " ist keine gewöhnliche Datei, sondern ein Ordner oder ein Gerät, und kann nicht "
-              "umgewandelt werden.");
+        throw ConversionError(fill(message::notRegularFile, { name }));
     }
 }
 
-void readInto(platform::InputFile& input, std::string_view source, ProcedureWriter& writer)
+Input Input::standardInput()
 {
-    const std::string failure = std::string(source) + " kann nicht gelesen werden";
+    return Input(platform::InputFile::standardInput(), message::standardInputCannotBeRead, {});
+}
+
+void Input::readInto(ProcedureWriter& writer)
+{
     const auto buffer = std::make_unique_for_overwrite<char[]>(readSize);
     while (true) {
         const std::size_t got
-            = withFailureText(failure, [&] { return input.read(buffer.get(), readSize); });
+            = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), readSize); });
         if (got == 0)
             break;
         writer.write(std::string_view(buffer.get(), got));

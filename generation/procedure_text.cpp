@@ -1,4 +1,4 @@
-#include "procedure_text.h"
+#include "zeilwerk/procedure_text.h"
 
 #include "byte_scan.h"
 
@@ -33,22 +33,6 @@ char* put(char* out, std::string_view piece)
 }
 
 } // namespace
-
-std::string stringExpression(std::string_view line)
-{
-    // The one statement of a procedure made of this line alone, without its start. The line
-    // end makes an empty line a line too.
-    ProcedureWriter writer({});
-    writer.write(line);
-    writer.write(piece::lineEnd);
-    writer.finish();
-    const std::string text = writer.takeText();
-    const std::size_t header = piece::headerStart.size() + piece::headerEnd.size()
-        + piece::declaration.size() + 2 * piece::lineEnd.size();
-    const std::size_t start = header + piece::statementStart.size();
-    const std::size_t end = text.size() - 2 * piece::lineEnd.size() - piece::closingLine.size();
-    return text.substr(start, end - start);
-}
 
 ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize)
     : ProcedureWriter(name, std::move(sink), flushSize, std::string())
@@ -172,18 +156,12 @@ void ProcedureWriter::write(std::string_view input)
         used_ = static_cast<std::size_t>(out - storage_.data());
         if (!inLine_)
             continue;
-        // The run reaches the end of this input, or the buffer must first be flushed.
+        // The run reaches the end of this input, or the buffer is too full for it: append()
+        // copies it, flushing as it goes, and the quote or line end after it is handled by
+        // the loop above once there is room for its piece.
         append(std::string_view(in, run));
         in += run;
-        if (in == inEnd)
-            break;
-        if (*in++ == quote) {
-            append(quoteBetweenLiterals);
-        } else {
-            append(std::string_view(&quote, 1));
-            inLine_ = false;
-            afterCR_ = in[-1] == '\r';
-        }
+        makeRoom(roomPerRun);
     }
 }
 
@@ -204,21 +182,6 @@ std::string ProcedureWriter::takeText()
     storage_.resize(used_);
     used_ = 0;
     return std::move(storage_);
-}
-
-std::string procedureText(std::string_view name, std::string_view input)
-{
-    std::string text;
-    procedureText(name, input, text);
-    return text;
-}
-
-void procedureText(std::string_view name, std::string_view input, std::string& text)
-{
-    ProcedureWriter writer(name, std::move(text));
-    writer.write(input);
-    writer.finish();
-    text = writer.takeText();
 }
 
 } // namespace zeilwerk

@@ -1,6 +1,8 @@
 #include "form1.h"
 
 #include "held_text.h"
+#include "window_texts.h"
+#include "zeilwerk/messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,8 +13,6 @@
 #include <new>
 
 namespace {
-const QString applicationTitle = QStringLiteral("Zeilwerk");
-
 // Places as designed, in pixels at 96 dots per inch (15 twips to a pixel).
 constexpr QSize designedSize(421, 293);
 constexpr QRect text1Place(0, 7, 421, 246);
@@ -20,9 +20,9 @@ constexpr QRect command1Place(70, 259, 78, 29);
 constexpr QRect command2Place(175, 259, 78, 29);
 constexpr QRect command3Place(280, 259, 78, 29);
 
-QPushButton* button(QWidget* window, const char* name, const QString& caption, QRect place)
+QPushButton* button(QWidget* window, const char* name, QStringView caption, QRect place)
 {
-    auto* b = new QPushButton(caption, window);
+    auto* b = new QPushButton(caption.toString(), window);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
     return b;
@@ -45,7 +45,7 @@ public:
     { }
     std::string ask(std::string_view message) override
     {
-        return toUtf8(dialogs_.askText(parent_, applicationTitle,
+        return toUtf8(dialogs_.askText(parent_, text::applicationTitle.toString(),
             QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()))));
     }
 
@@ -68,9 +68,9 @@ private:
 Form1::Form1(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , dialogs_(dialogs)
-    , CommonDialog1(dialogs, this, QStringLiteral("Datei wählen"))
+    , CommonDialog1(dialogs, this, text::fileDialogTitle.toString())
 {
-    setWindowTitle(QStringLiteral("Quellfass"));
+    setWindowTitle(text::windowTitle.toString());
     resize(designedSize);
 
     Text1 = new QPlainTextEdit(this);
@@ -83,9 +83,9 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent)
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    Command1 = button(this, "Command1", QStringLiteral("&Datei..."), command1Place);
-    Command2 = button(this, "Command2", QStringLiteral("In &Ablage"), command2Place);
-    Command3 = button(this, "Command3", QStringLiteral("&Ende"), command3Place);
+    Command1 = button(this, "Command1", text::command1Caption, command1Place);
+    Command2 = button(this, "Command2", text::command2Caption, command2Place);
+    Command3 = button(this, "Command3", text::command3Caption, command3Place);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -122,7 +122,7 @@ void Form1::Form_Resize()
 
 void Form1::Command1_Click()
 {
-    CommonDialog1.Filter = QStringLiteral("Textdateien | *.txt | Alle Dateien | *.*");
+    CommonDialog1.Filter = text::fileFilter.toString();
     CommonDialog1.Flags = CommonDialog::cdlOFNHideReadOnly | CommonDialog::cdlOFNFileMustExist;
     CommonDialog1.InitDir = programDriveRoot();
     if (!CommonDialog1.ShowOpen())
@@ -135,11 +135,10 @@ void Form1::FileinString(const QString& Datei)
     try {
         conversion_->FileinString(std::filesystem::path(Datei.toStdU16String()));
     } catch (const zeilwerk::ConversionError& error) {
-        dialogs_.showError(this, applicationTitle, QString::fromUtf8(error.what()));
+        showError(error.what());
     } catch (const std::exception&) {
-        dialogs_.showError(this, applicationTitle,
-            QStringLiteral("Die Datei „%1“ konnte nicht umgewandelt werden.")
-                .arg(QDir::toNativeSeparators(Datei)));
+        showError(zeilwerk::fill(
+            zeilwerk::message::cannotConvert, { QDir::toNativeSeparators(Datei).toStdString() }));
     }
 }
 
@@ -150,13 +149,17 @@ void Form1::Command2_Click()
     try {
         clipboard->setText(heldToQString(Inhalt()));
     } catch (const std::bad_alloc&) {
-        dialogs_.showError(this, applicationTitle,
-            QStringLiteral("Der Text ist zu groß für die Zwischenablage: Der Arbeitsspeicher "
-                           "reicht nicht aus."));
+        showError(zeilwerk::message::tooLargeForClipboard);
     }
 }
 
 void Form1::Command3_Click()
 {
     close();
+}
+
+void Form1::showError(std::string_view message)
+{
+    dialogs_.showError(this, text::applicationTitle.toString(),
+        QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
 }

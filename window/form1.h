@@ -4,13 +4,14 @@
 // three commands. Its handlers carry the names of the control and the event.
 
 #include "common_dialog.h"
-#include "conversion.h"
 #include "dialogs.h"
 #include "resizer.h"
+#include "zeilwerk/conversion.h"
 
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +34,7 @@ private:
     void Command2_Click();
     void Command3_Click();
     void FileinString(const QString& Datei);
+    void showError(std::string_view message);
 
     Dialogs& dialogs_;
     QPlainTextEdit* Text1;

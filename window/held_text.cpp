@@ -1,6 +1,6 @@
 #include "held_text.h"
 
-#include "windows1252.h"
+#include "zeilwerk/windows1252.h"
 
 QString heldToQString(std::string_view held)
 {

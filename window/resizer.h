@@ -1,32 +1,24 @@
 #pragma once
 
-// Keeps a window's controls in step with its size: the scrolling pane takes all the width and
-// the height the other controls leave; the other controls keep their size, stay below the
-// pane and move as one block, centred across the width. Below a minimum size the window does
-// not shrink, so that every control stays whole and visible.
+// Keeps a window's controls in step with its size. start() reads the places the controls
+// were designed at and builds Qt layouts that hold exactly those places at the designed
+// size: the scrolling pane takes all the width and the height the other controls leave; the
+// other controls keep their size, stay below the pane in one row and move as one block,
+// centred across the width. The layouts also give the window its minimum size, at which
+// every control stays whole and visible, and make a button wider where its caption needs it.
 
-#include <QList>
-#include <QRect>
-#include <QSize>
-
+class QBoxLayout;
 class QWidget;
 
 class Resizer {
 public:
-    // Notes the window's size and its controls' places as designed.
+    // Builds the layouts from the window's present size and its controls' places.
     void start(QWidget* window);
 
     // Places the controls for the window's present size.
     void relayout();
 
 private:
-    struct Placed {
-        QWidget* control;
-        QRect designed;
-        bool stretches;
-    };
-
     QWidget* window_ = nullptr;
-    QSize designed_;
-    QList<Placed> controls_;
+    QBoxLayout* layout_ = nullptr;
 };

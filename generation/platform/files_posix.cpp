@@ -1,5 +1,5 @@
 // POSIX implementation of the file seam (Linux, macOS).
-#include "files.h"
+#include "zeilwerk/platform/files.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,37 +33,45 @@ void writeAll(int to, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
+
+// The mode a new file would get: read and write for all, less the process's umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 } // namespace
+
+void FileHandle::reset() noexcept
+{
+    if (valid())
+        ::close(fd(release()));
+}
+
+void FileHandle::close()
+{
+    if (valid() && ::close(fd(release())) != 0)
+        throwErrno();
+}
 
 InputFile::InputFile(const std::filesystem::path& path)
 {
     // O_NONBLOCK keeps the open of a pipe without writer from waiting; it is refused below.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0)
+    owned_ = FileHandle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!owned_.valid())
         throwErrno();
     struct stat info { };
-    if (::fstat(opened, &info) != 0) {
-        const int error = errno;
-        ::close(opened);
-        throw std::system_error(error, std::generic_category());
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(opened);
+    if (::fstat(fd(owned_.get()), &info) != 0)
+        throwErrno();
+    if (!S_ISREG(info.st_mode))
         throw NotRegularFile();
-    }
-    handle_ = opened;
+    handle_ = owned_.get();
 }
 
 InputFile::InputFile()
     : handle_(STDIN_FILENO)
-    , owned_(false)
 { }
-
-InputFile::~InputFile()
-{
-    if (owned_)
-        ::close(fd(handle_));
-}
 
 std::size_t InputFile::read(char* buffer, std::size_t size)
 {
@@ -85,47 +93,36 @@ TempFile::TempFile(const std::filesystem::path& folder)
 {
     // mkstemp creates the file with O_EXCL and mode 0600.
     std::string name = (folder / "zeilwerk-XXXXXX").string();
-    const int created = ::mkstemp(name.data());
-    if (created < 0)
+    file_ = FileHandle(::mkstemp(name.data()));
+    if (!file_.valid())
         throwErrno();
-    ::fcntl(created, F_SETFD, FD_CLOEXEC);
+    ::fcntl(fd(file_.get()), F_SETFD, FD_CLOEXEC);
     path_ = name;
-    handle_ = created;
 }
-
-namespace {
-// The mode a new file would get: read and write for all, less the process's umask.
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-} // namespace
 
 TempFile::~TempFile()
 {
     if (!removed_) {
-        close();
+        file_.reset();
         ::unlink(path_.c_str());
     }
 }
 
 void TempFile::write(std::string_view bytes)
 {
-    writeAll(fd(handle_), bytes);
+    writeAll(fd(file_.get()), bytes);
 }
 
 std::string TempFile::readAll()
 {
     struct stat info { };
-    if (::fstat(fd(handle_), &info) != 0)
+    if (::fstat(fd(file_.get()), &info) != 0)
         throwErrno();
     std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::pread(
-            fd(handle_), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            fd(file_.get()), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -139,16 +136,9 @@ std::string TempFile::readAll()
     return bytes;
 }
 
-void TempFile::close()
-{
-    if (handle_ >= 0)
-        ::close(fd(handle_));
-    handle_ = -1;
-}
-
 void TempFile::remove()
 {
-    close();
+    file_.reset();
     removed_ = true;
     if (::unlink(path_.c_str()) != 0)
         throwErrno();
@@ -159,13 +149,9 @@ void TempFile::replace(const std::filesystem::path& target)
     struct stat existing { };
     const mode_t mode
         = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
-    if (::fchmod(fd(handle_), mode) != 0)
+    if (::fchmod(fd(file_.get()), mode) != 0)
         throwErrno();
-    if (::close(fd(handle_)) != 0) {
-        handle_ = -1;
-        throwErrno();
-    }
-    handle_ = -1;
+    file_.close();
     if (::rename(path_.c_str(), target.c_str()) != 0)
         throwErrno();
     removed_ = true;

@@ -1,5 +1,5 @@
 // Windows implementation of the file seam.
-#include "files.h"
+#include "zeilwerk/platform/files.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -19,27 +19,44 @@ namespace {
     throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
 }
 
-HANDLE h(std::intptr_t handle)
+HANDLE h(const FileHandle& file)
 {
-    return reinterpret_cast<HANDLE>(handle);
+    return reinterpret_cast<HANDLE>(file.get());
 }
-std::intptr_t store(HANDLE handle)
+FileHandle own(HANDLE handle)
 {
-    return reinterpret_cast<std::intptr_t>(handle);
+    return FileHandle(reinterpret_cast<std::intptr_t>(handle));
 }
 
-// Writes all of `bytes`, in pieces that WriteFile's 32-bit count can take.
+// ReadFile and WriteFile count in 32 bits: at most this much per call.
+DWORD callSize(std::size_t bytes)
+{
+    return static_cast<DWORD>(std::min<std::size_t>(bytes, 1u << 30));
+}
+
+// Writes all of `bytes`, however many calls that takes.
 void writeAll(HANDLE to, std::string_view bytes)
 {
     while (!bytes.empty()) {
         DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        if (!::WriteFile(to, bytes.data(), chunk, &written, nullptr))
+        if (!::WriteFile(to, bytes.data(), callSize(bytes.size()), &written, nullptr))
             throwLastError();
         bytes.remove_prefix(written);
     }
 }
 } // namespace
+
+void FileHandle::reset() noexcept
+{
+    if (valid())
+        ::CloseHandle(reinterpret_cast<HANDLE>(release()));
+}
+
+void FileHandle::close()
+{
+    if (valid() && !::CloseHandle(reinterpret_cast<HANDLE>(release())))
+        throwLastError();
+}
 
 InputFile::InputFile(const std::filesystem::path& path)
 {
@@ -47,36 +64,27 @@ InputFile::InputFile(const std::filesystem::path& path)
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
         throw NotRegularFile();
-    HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ,
+    owned_ = own(::CreateFileW(path.c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!owned_.valid())
         throwLastError();
     BY_HANDLE_FILE_INFORMATION info {};
-    if (::GetFileType(opened) != FILE_TYPE_DISK || !::GetFileInformationByHandle(opened, &info)
-        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        ::CloseHandle(opened);
+    if (::GetFileType(h(owned_)) != FILE_TYPE_DISK
+        || !::GetFileInformationByHandle(h(owned_), &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         throw NotRegularFile();
-    }
-    handle_ = store(opened);
+    handle_ = owned_.get();
 }
 
 InputFile::InputFile()
-    : handle_(store(::GetStdHandle(STD_INPUT_HANDLE)))
-    , owned_(false)
+    : handle_(reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_INPUT_HANDLE)))
 { }
-
-InputFile::~InputFile()
-{
-    if (owned_)
-        ::CloseHandle(h(handle_));
-}
 
 std::size_t InputFile::read(char* buffer, std::size_t size)
 {
     DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!::ReadFile(h(handle_), buffer, wanted, &got, nullptr)) {
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, callSize(size), &got, nullptr)) {
         // A pipe whose writer has finished ends like a file.
         if (::GetLastError() == ERROR_BROKEN_PIPE)
             return 0;
@@ -100,11 +108,10 @@ TempFile::TempFile(const std::filesystem::path& folder)
         const std::filesystem::path candidate = folder / name;
         // CREATE_NEW never opens an existing file; the user's temporary folder is private
         // to the user, and no other process may open the file while it is in use.
-        HANDLE created = ::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (created != INVALID_HANDLE_VALUE) {
+        file_ = own(::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (file_.valid()) {
             path_ = candidate;
-            handle_ = store(created);
             return;
         }
         if (::GetLastError() != ERROR_FILE_EXISTS)
@@ -116,31 +123,30 @@ TempFile::TempFile(const std::filesystem::path& folder)
 TempFile::~TempFile()
 {
     if (!removed_) {
-        close();
+        file_.reset();
         ::DeleteFileW(path_.c_str());
     }
 }
 
 void TempFile::write(std::string_view bytes)
 {
-    writeAll(h(handle_), bytes);
+    writeAll(h(file_), bytes);
 }
 
 std::string TempFile::readAll()
 {
     LARGE_INTEGER size {};
-    if (!::GetFileSizeEx(h(handle_), &size))
+    if (!::GetFileSizeEx(h(file_), &size))
         throwLastError();
     LARGE_INTEGER start {};
-    if (!::SetFilePointerEx(h(handle_), start, nullptr, FILE_BEGIN))
+    if (!::SetFilePointerEx(h(file_), start, nullptr, FILE_BEGIN))
         throwLastError();
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
-        const DWORD chunk
-            = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        if (!::ReadFile(h(handle_), bytes.data() + done, chunk, &got, nullptr))
+        if (!::ReadFile(
+                h(file_), bytes.data() + done, callSize(bytes.size() - done), &got, nullptr))
             throwLastError();
         if (got == 0)
             break;
@@ -150,16 +156,9 @@ std::string TempFile::readAll()
     return bytes;
 }
 
-void TempFile::close()
-{
-    if (handle_ != store(INVALID_HANDLE_VALUE))
-        ::CloseHandle(h(handle_));
-    handle_ = store(INVALID_HANDLE_VALUE);
-}
-
 void TempFile::remove()
 {
-    close();
+    file_.reset();
     removed_ = true;
     if (!::DeleteFileW(path_.c_str()))
         throwLastError();
@@ -168,7 +167,7 @@ void TempFile::remove()
 void TempFile::replace(const std::filesystem::path& target)
 {
     // The new file takes the default permissions of its folder, as any new file does there.
-    close();
+    file_.close();
     if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         throwLastError();
     removed_ = true;

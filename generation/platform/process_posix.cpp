@@ -1,6 +1,6 @@
 // POSIX: arguments arrive as bytes, in UTF-8 on every current system, and terminals read
 // UTF-8; nothing needs converting.
-#include "process.h"
+#include "zeilwerk/platform/process.h"
 
 namespace zeilwerk::platform {
 

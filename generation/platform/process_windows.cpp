@@ -1,6 +1,6 @@
 // Windows: argv holds the arguments in the ANSI code page, which loses characters; the
 // wide command line has them all.
-#include "process.h"
+#include "zeilwerk/platform/process.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

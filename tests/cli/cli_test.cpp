@@ -1,5 +1,4 @@
-#include "conversion.h"
-#include "procedure_text.h"
+#include "zeilwerk/conversion.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,6 @@
-#include "conversion.h"
-#include "procedure_text.h"
+#include "zeilwerk/conversion.h"
+#include "zeilwerk/in_memory.h"
+#include "zeilwerk/procedure_name.h"
 
 #include <csignal>
 #include <deque>

@@ -1,4 +1,5 @@
-#include "procedure_text.h"
+#include "zeilwerk/in_memory.h"
+#include "zeilwerk/procedure_text.h"
 
 #include <gtest/gtest.h>
 #include <random>

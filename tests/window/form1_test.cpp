@@ -1,6 +1,6 @@
 #include "dialogs.h"
 #include "form1.h"
-#include "procedure_text.h"
+#include "zeilwerk/in_memory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -167,13 +167,65 @@ private slots:
         QVERIFY(form.Inhalt().empty());
     }
 
+    void usesTheTypedNameAsTheRulesSay_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("as typed") << "Hilfe"
+                                  << "Private Sub Hilfe ()";
+        QTest::newRow("blanks around kept") << "  Name "
+                                            << "Private Sub   Name  ()";
+        QTest::newRow("umlauts stay") << "Größe"
+                                      << "Private Sub Größe ()";
+        QTest::newRow("not in Windows-1252") << "Zeichen\u4E2D"
+                                             << "Private Sub Zeichen? ()";
+        QTest::newRow("pasted line break") << "zwei\nZeilen"
+                                           << "Private Sub zwei Zeilen ()";
+    }
+
     void usesTheTypedNameAsTheRulesSay()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, header);
         Form1 form(dialogs);
-        // Umlauts stay, a character Windows-1252 lacks becomes "?", a pasted line break a blank.
-        convert(form, file("a.txt", "x"), QStringLiteral("  Größe\u4E2D\nNeu "));
-        QCOMPARE(text1(form)->toPlainText().section('\n', 0, 0),
-            QStringLiteral("Private Sub   Größe? Neu  ()"));
+        convert(form, file("a.txt", "x"), typed);
+        QCOMPARE(text1(form)->toPlainText().section('\n', 0, 0), header);
+    }
+
+    void offersTheFileTypes_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("the window's") << "Textdateien | *.txt | Alle Dateien | *.*"
+                                      << QStringList { "Textdateien (*.txt)", "Alle Dateien (*)" };
+        QTest::newRow("several patterns")
+            << "Quelltext|*.bas;*.frm" << QStringList { "Quelltext (*.bas *.frm)" };
+        QTest::newRow("a description without pattern") << "Nur Text" << QStringList {};
+    }
+
+    void offersTheFileTypes()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, offered);
+        QCOMPARE(CommonDialog::nameFilters(filter), offered);
+    }
+
+    void buttonsAreNeverSmallerThanTheirCaptions()
+    {
+        const QFont before = QApplication::font();
+        QFont large = before;
+        large.setPixelSize(40);
+        QApplication::setFont(large);
+        Form1 form(dialogs);
+        QApplication::setFont(before);
+        for (int n = 1; n <= 3; ++n) {
+            QPushButton* b = command(form, n);
+            const QSize caption = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+            QVERIFY2(b->width() > caption.width() && b->height() > caption.height(),
+                qPrintable(b->text()));
+        }
+        QVERIFY(command(form, 1)->geometry().right() < command(form, 2)->x());
+        QVERIFY(form.rect().contains(command(form, 3)->geometry()));
     }
 
     void copiesTheWholeTextWhileThePaneShowsItCut()
@@ -223,23 +275,36 @@ private slots:
         QCOMPARE(form.Inhalt(), before);
     }
 
-    void answersItsAccessKeysAndCloses()
+    void answersItsAccessKeys_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("Alt+D opens the file dialog")
+            << int(Qt::Key_D) << QStringList { "Datei" } << "vorher" << true;
+        QTest::newRow("Alt+A copies the held text")
+            << int(Qt::Key_A) << QStringList {} << "" << true;
+        QTest::newRow("Alt+E closes") << int(Qt::Key_E) << QStringList {} << "vorher" << false;
+    }
+
+    void answersItsAccessKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, visible);
         Form1 form(dialogs);
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
 
         // An access key presses its button visibly, so the click comes a moment later.
-        QTest::keyClick(form.windowHandle(), Qt::Key_D, Qt::AltModifier);
-        QTRY_COMPARE(dialogs.calls, QStringList({ "Datei" }));
-
-        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
-        QTest::keyClick(form.windowHandle(), Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString());
-
-        QTest::keyClick(form.windowHandle(), Qt::Key_E, Qt::AltModifier);
-        QTRY_VERIFY(!form.isVisible());
+        QTest::keyClick(form.windowHandle(), Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(dialogs.calls, calls);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QTRY_COMPARE(form.isVisible(), visible);
     }
 };
 

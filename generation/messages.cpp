@@ -1,6 +1,23 @@
-#include "error_text.h"
+#include "zeilwerk/messages.h"
 
 namespace zeilwerk {
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
+{
+    std::string text;
+    text.reserve(pattern.size() + 64);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const auto number = static_cast<std::size_t>(next - '1');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && number < values.size()) {
+            text.append(values.begin()[number]);
+            ++i;
+        } else {
+            text.push_back(pattern[i]);
+        }
+    }
+    return text;
+}
 
 std::string germanCause(const std::error_code& code)
 {
@@ -37,16 +54,6 @@ std::string pathText(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
-}
-
-std::string quotedPath(const std::filesystem::path& path)
-{
-    return "„" + pathText(path) + "“";
-}
-
-std::string theFile(const std::filesystem::path& path)
-{
-    return "Die Datei " + quotedPath(path);
 }
 
 } // namespace zeilwerk

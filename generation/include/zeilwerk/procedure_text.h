@@ -29,11 +29,6 @@ inline constexpr std::string_view closingLine = "End Sub";
 inline constexpr std::string_view lineEnd = "\r\n";
 } // namespace piece
 
-// The string expression that stands for one input line (given without its line end, so
-// holding no CR or LF): the line as a literal, each double quote written as Chr$(34)
-// between two literals.
-std::string stringExpression(std::string_view line);
-
 // Writes the procedure text while the input arrives in pieces of any size.
 //
 // A line of the input ends at CR, LF or CR LF; a last line without a line end is a line too,
@@ -78,10 +73,5 @@ private:
     bool afterCR_ = false;
     bool anyStatement_ = false;
 };
-
-// The whole procedure text for an input held in memory; the second form reuses the memory
-// of `text`, whose content it replaces.
-std::string procedureText(std::string_view name, std::string_view input);
-void procedureText(std::string_view name, std::string_view input, std::string& text);
 
 } // namespace zeilwerk

@@ -3,7 +3,7 @@
 // One conversion of a text file into the procedure text, as the window runs it: ask for the
 // procedure's name, write the text through a temporary file, read it back, show it.
 
-#include "error_text.h"
+#include "zeilwerk/messages.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -36,13 +36,6 @@ public:
 // What the pane shows of a held text: all of it up to the display limit; beyond, the first
 // displayLimit characters, CR LF and the cut notice.
 std::string displayForm(std::string_view heldText);
-
-// The procedure name for a typed answer: Windows-1252, with every CR or LF made a blank so
-// that the name stays on the header line. Other blanks are kept as typed.
-std::string procedureName(std::string_view typedUtf8);
-
-// True when `name` holds nothing but blanks (code 32).
-bool isBlankName(std::string_view name);
 
 class Conversion {
 public:

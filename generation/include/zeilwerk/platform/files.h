@@ -13,6 +13,45 @@
 
 namespace zeilwerk::platform {
 
+// Owns an open file: a descriptor on POSIX, a HANDLE on Windows. Movable, closed when the
+// owner ends; -1 (INVALID_HANDLE_VALUE on Windows) means none.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(std::intptr_t native)
+        : native_(native)
+    { }
+    FileHandle(FileHandle&& other) noexcept
+        : native_(other.release())
+    { }
+    FileHandle& operator=(FileHandle&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            native_ = other.release();
+        }
+        return *this;
+    }
+    ~FileHandle() { reset(); }
+
+    std::intptr_t get() const { return native_; }
+    bool valid() const { return native_ != -1; }
+    std::intptr_t release()
+    {
+        const std::intptr_t native = native_;
+        native_ = -1;
+        return native;
+    }
+    // Closes the file, ignoring a failure: for paths that are already failing.
+    void reset() noexcept;
+    // Closes the file and reports a failure, which on some file systems is the first news
+    // of a failed write.
+    void close();
+
+private:
+    std::intptr_t native_ = -1;
+};
+
 // Thrown for a path that names a folder, a device, a pipe or anything else that is not a
 // regular file: reading those could block or never end.
 class NotRegularFile : public std::runtime_error {
@@ -27,9 +66,6 @@ class InputFile {
 public:
     explicit InputFile(const std::filesystem::path& path);
     static InputFile standardInput() { return InputFile(); }
-    ~InputFile();
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
 
     // Reads up to `size` bytes; returns 0 at the end of the input.
     std::size_t read(char* buffer, std::size_t size);
@@ -37,8 +73,8 @@ public:
 private:
     InputFile(); // the standard input, which stays open
 
+    FileHandle owned_; // none for the standard input
     std::intptr_t handle_;
-    bool owned_ = true;
 };
 
 // Writes all of `bytes` to the standard output, unchanged (no line-end translation).
@@ -68,10 +104,8 @@ public:
     void replace(const std::filesystem::path& target);
 
 private:
-    void close();
-
     std::filesystem::path path_;
-    std::intptr_t handle_;
+    FileHandle file_;
     bool removed_ = false;
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "zeilwerk/platform/files.h"
+#include "zeilwerk/procedure_text.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+// The text to convert: a file or the standard input, with the messages that name it.
+class Input {
+public:
+    // Opens the file. A missing or unreadable file and anything that is not a regular file
+    // are refused with a ConversionError.
+    static Input file(const std::filesystem::path& path);
+    static Input standardInput();
+
+    // Hands all of the input to `writer`, piece by piece. A read failure throws a
+    // ConversionError naming the input; what the writer's sink throws passes through.
+    void readInto(ProcedureWriter& writer);
+
+private:
+    Input(platform::InputFile file, std::string_view readFailure, std::string name);
+
+    platform::InputFile file_;
+    std::string_view readFailure_;
+    std::string name_;
+};
+
+} // namespace zeilwerk

@@ -1,0 +1,92 @@
+#pragma once
+
+// Every message that Zeilwerk shows its user, each one whole German sentence in this one
+// table, so that a message can be found, read and corrected in one place. Placeholders:
+// %1 is the thing the message is about (a path, an option), %2 the cause (germanCause).
+
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace zeilwerk {
+
+namespace message {
+// Reading the input.
+inline constexpr std::string_view cannotOpen = "Die Datei „%1“ kann nicht geöffnet werden: %2.";
+inline constexpr std::string_view cannotRead = "Die Datei „%1“ kann nicht gelesen werden: %2.";
+inline constexpr std::string_view standardInputCannotBeRead
+    = "Die Standardeingabe kann nicht gelesen werden: %2.";
+inline constexpr std::string_view notRegularFile
+    = "„%1“ ist keine gewöhnliche Datei, sondern ein Ordner oder ein Gerät, und kann nicht "
+      "umgewandelt werden.";
+inline constexpr std::string_view outOfMemory
+    = "Die Datei „%1“ ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht "
+      "aus.";
+
+// The window's temporary file.
+inline constexpr std::string_view noTempFolder
+    = "Der Ordner für temporäre Dateien ist nicht zu finden: %2.";
+inline constexpr std::string_view cannotCreateTempFile
+    = "Im Ordner „%1“ kann keine temporäre Datei angelegt werden: %2.";
+inline constexpr std::string_view cannotWriteTempFile
+    = "Die temporäre Datei „%1“ kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view cannotReadTempFile
+    = "Die temporäre Datei „%1“ kann nicht gelesen werden: %2.";
+inline constexpr std::string_view cannotRemoveTempFile
+    = "Die temporäre Datei „%1“ kann nicht gelöscht werden: %2.";
+
+// zeilwerk-cli's output.
+inline constexpr std::string_view standardOutputCannotBeWritten
+    = "Die Standardausgabe kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view cannotCreateBeside
+    = "Neben „%1“ kann keine neue Datei angelegt werden: %2.";
+inline constexpr std::string_view cannotWrite = "Die Datei „%1“ kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
+
+// zeilwerk-cli's call.
+inline constexpr std::string_view missingValue = "Nach „%1“ fehlt der Wert.";
+inline constexpr std::string_view unknownOption = "Unbekannte Option „%1“.";
+inline constexpr std::string_view onlyOneInput
+    = "Es kann nur eine Eingabedatei umgewandelt werden.";
+inline constexpr std::string_view missingName = "Der Name der Prozedur fehlt (--name NAME).";
+inline constexpr std::string_view blankName
+    = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
+inline constexpr std::string_view emptyOutputName = "Der Name der Ausgabedatei ist leer.";
+
+// The window.
+inline constexpr std::string_view cannotConvert = "Die Datei „%1“ konnte nicht umgewandelt werden.";
+inline constexpr std::string_view tooLargeForClipboard
+    = "Der Text ist zu groß für die Zwischenablage: Der Arbeitsspeicher reicht nicht aus.";
+} // namespace message
+
+// A conversion that failed; what() is a message of the table above (UTF-8).
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// `pattern` with each %1, %2, ... replaced by the value of that number.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// A short German description of a system error, without a final full stop.
+std::string germanCause(const std::error_code& code);
+
+// The text of a path for a message, in UTF-8.
+std::string pathText(const std::filesystem::path& path);
+
+// Runs `step`; a system error it throws becomes a ConversionError with the message `pattern`
+// about `subject`, for example "Die Datei „a.txt“ kann nicht gelesen werden: ...".
+template <typename Step>
+decltype(auto) withFailure(std::string_view pattern, std::string_view subject, Step&& step)
+{
+    try {
+        return step();
+    } catch (const std::system_error& error) {
+        throw ConversionError(fill(pattern, { subject, germanCause(error.code()) }));
+    }
+}
+
+} // namespace zeilwerk
