@@ -196,7 +196,7 @@ double writeAndReadBack(const fs::path& folder, std::size_t size)
     const std::string block(1024 * 1024, 'x');
     const auto start = Clock::now();
     {
-        zeilwerk::platform::TempFile file(folder);
+        zeilwerk::platform::ScratchFile file(folder);
         for (std::size_t done = 0; done < size; done += block.size())
             file.write(std::string_view(block).substr(0, std::min(block.size(), size - done)));
         const std::string back = file.readAll();

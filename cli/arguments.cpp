@@ -11,8 +11,9 @@ const char* const usageText
       "Standardeingabe gelesen. Texte sind Windows-1252; Zeilen enden mit CR, LF oder CR LF.\n"
       "\n"
       "  --name NAME     Name der Prozedur (Pflicht, nicht nur Leerzeichen)\n"
-      "  --output DATEI  in DATEI schreiben statt in die Standardausgabe; DATEI wird erst\n"
-      "                  ersetzt, wenn der Text vollständig ist\n"
+      "  --output DATEI  in DATEI schreiben statt in die Standardausgabe (\"-\"); DATEI wird\n"
+      "                  erst ersetzt, wenn der Text vollständig ist; in ein Gerät oder\n"
+      "                  eine Pipe wird unmittelbar geschrieben\n"
       "  --help          diese Hilfe\n"
       "  --version       die Version\n"
       "\n"
@@ -63,7 +64,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         return fail(zeilwerk::message::blankName);
     if (result.output && result.output->empty())
         return fail(zeilwerk::message::emptyOutputName);
+    // "-" is the standard stream, for the input as for the output.
     if (result.input == "-")
         result.input.reset();
+    if (result.output == "-")
+        result.output.reset();
     return { result, {} };
 }

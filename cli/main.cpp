@@ -9,8 +9,11 @@
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -33,39 +36,88 @@ void writeInBackground(
     background.finish();
 }
 
-// Writes the procedure for `input`, where the arguments say; throws ConversionError.
-void writeProcedure(const Arguments& arguments, zeilwerk::Input& input)
+std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
+{
+    using Refusal = zeilwerk::platform::OutputTarget::Refusal;
+    namespace message = zeilwerk::message;
+    switch (why) {
+    case Refusal::folder:
+        return message::outputIsFolder;
+    case Refusal::writeProtected:
+        return message::outputWriteProtected;
+    case Refusal::foreignOwner:
+        return message::outputForeignOwner;
+    case Refusal::hardLinks:
+        return message::outputHardLinks;
+    case Refusal::danglingLink:
+        break;
+    }
+    return message::outputDanglingLink;
+}
+
+// Writes the procedure for `input` to the standard output.
+void writeToStandardOutput(const std::string& name, zeilwerk::Input& input)
 {
     namespace message = zeilwerk::message;
-    const std::string name = zeilwerk::procedureName(arguments.name);
-    if (!arguments.output) {
-        zeilwerk::withFailure(message::standardOutputCannotBeWritten, {},
-            [&] { writeInBackground(name, input, zeilwerk::platform::writeStandardOutput); });
-        return;
-    }
+    if (zeilwerk::platform::writesIntoInput(input.id(), zeilwerk::platform::standardOutputId()))
+        throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
+    zeilwerk::withFailure(message::standardOutputCannotBeWritten, {},
+        [&] { writeInBackground(name, input, zeilwerk::platform::writeStandardOutput); });
+}
 
-    // The text goes to a new file beside the target, which replaces it only when complete.
-    const fs::path target = pathOf(*arguments.output);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    zeilwerk::platform::TempFile out = zeilwerk::withFailure(message::cannotCreateBeside,
-        *arguments.output, [&] { return zeilwerk::platform::TempFile(folder); });
-    zeilwerk::withFailure(message::cannotWrite, *arguments.output, [&] {
-        writeInBackground(name, input, [&](std::string_view bytes) { out.write(bytes); });
-        out.replace(target);
+// Writes the procedure for `input` to the file `output` names; see OutputTarget.
+void writeToFile(const std::string& name, zeilwerk::Input& input, const std::string& output)
+{
+    namespace message = zeilwerk::message;
+    using zeilwerk::platform::OutputTarget;
+    std::optional<OutputTarget> target;
+    try {
+        zeilwerk::withFailure(
+            message::cannotCreateBeside, output, [&] { target.emplace(pathOf(output)); });
+    } catch (const OutputTarget::Refused& refused) {
+        throw zeilwerk::ConversionError(zeilwerk::fill(refusalMessage(refused.why), { output }));
+    }
+    if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
+        throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
+    zeilwerk::withFailure(message::cannotWrite, output, [&] {
+        writeInBackground(name, input, [&](std::string_view bytes) { target->write(bytes); });
+        target->commit();
     });
 }
 
-void convert(const Arguments& arguments)
+void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& closed)
 {
+    if (!arguments.input && closed.input)
+        throw zeilwerk::ConversionError(std::string(zeilwerk::message::standardInputClosed));
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
                                             : zeilwerk::Input::standardInput();
-    writeProcedure(arguments, input);
+    const std::string name = zeilwerk::procedureName(arguments.name);
+    if (arguments.output)
+        writeToFile(name, input, *arguments.output);
+    else
+        writeToStandardOutput(name, input);
+}
+
+// Like coreutils' close_stdout: what was printed must have arrived, or the exit status says
+// it did not.
+int finishStandardOutput(int status)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const std::error_code cause(errno, std::generic_category());
+    std::fprintf(stderr, "zeilwerk-cli: %s\n",
+        zeilwerk::fill(
+            zeilwerk::message::standardOutputCannotBeWritten, { {}, zeilwerk::germanCause(cause) })
+            .c_str());
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const zeilwerk::platform::ClosedStreams closed
+        = zeilwerk::platform::occupyClosedStandardStreams();
     zeilwerk::platform::useUtf8Console();
     const ParsedArguments parsed = parseArguments(zeilwerk::platform::commandLineUtf8(argc, argv));
     if (!parsed.arguments) {
@@ -76,15 +128,15 @@ int main(int argc, char** argv)
     switch (parsed.arguments->action) {
     case Arguments::Action::help:
         std::fputs(usageText, stdout);
-        return 0;
+        return finishStandardOutput(0);
     case Arguments::Action::version:
         std::printf("zeilwerk-cli %s\n", ZEILWERK_VERSION);
-        return 0;
+        return finishStandardOutput(0);
     case Arguments::Action::convert:
         break;
     }
     try {
-        convert(*parsed.arguments);
+        convert(*parsed.arguments, closed);
     } catch (const zeilwerk::ConversionError& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s\n", error.what());
         return 1;
@@ -93,5 +145,5 @@ int main(int argc, char** argv)
             zeilwerk::fill(zeilwerk::message::unexpectedFailure, { error.what() }).c_str());
         return 1;
     }
-    return 0;
+    return finishStandardOutput(0);
 }

@@ -52,23 +52,41 @@ std::string Conversion::convertThroughTempFile(
     // The name is asked for before the file is opened.
     Input input = Input::file(Datei);
 
-    const std::filesystem::path folder = tempFolder_.empty()
-        ? withFailure(
-            message::noTempFolder, {}, [] { return std::filesystem::temp_directory_path(); })
-        : tempFolder_;
-    platform::TempFile temp = withFailure(message::cannotCreateTempFile, pathText(folder),
-        [&] { return platform::TempFile(folder); });
-    const std::string tempName = pathText(temp.path());
-
-    withFailure(message::cannotWriteTempFile, tempName, [&] {
-        ProcedureWriter writer(name, [&](std::string_view bytes) { temp.write(bytes); });
+    platform::ScratchFile scratch = createScratchFile();
+    const std::string folder = pathText(scratchFolder_);
+    withFailure(message::cannotWriteTempFile, folder, [&] {
+        ProcedureWriter writer(name, [&](std::string_view bytes) { scratch.write(bytes); });
         input.readInto(writer);
         writer.finish();
     });
     std::string text
-        = withFailure(message::cannotReadTempFile, tempName, [&] { return temp.readAll(); });
-    withFailure(message::cannotRemoveTempFile, tempName, [&] { temp.remove(); });
+        = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.readAll(); });
+    withFailure(message::cannotCloseTempFile, folder, [&] { scratch.close(); });
     return text;
+}
+
+platform::ScratchFile Conversion::createScratchFile()
+{
+    if (!tempFolder_.empty()) {
+        scratchFolder_ = tempFolder_;
+        return withFailure(message::cannotCreateTempFile, pathText(tempFolder_),
+            [&] { return platform::ScratchFile(tempFolder_); });
+    }
+    // The system's folder: where it is missing, say where its name came from.
+    const platform::TempFolder system = platform::temporaryFolder();
+    scratchFolder_ = system.path;
+    try {
+        return platform::ScratchFile(system.path);
+    } catch (const std::system_error& error) {
+        const std::string folder = pathText(system.path);
+        const std::string cause = germanCause(error.code());
+        if (error.code() != std::errc::no_such_file_or_directory
+            && error.code() != std::errc::not_a_directory)
+            throw ConversionError(fill(message::cannotCreateTempFile, { folder, cause }));
+        if (system.variable.empty())
+            throw ConversionError(fill(message::noTempFolder, { folder, cause }));
+        throw ConversionError(fill(message::noTempFolderFrom, { folder, cause, system.variable }));
+    }
 }
 
 } // namespace zeilwerk

@@ -8,6 +8,23 @@ namespace zeilwerk {
 
 namespace {
 constexpr std::size_t readSize = 1024 * 1024;
+
+std::string_view notRegular(platform::FileKind kind)
+{
+    switch (kind) {
+    case platform::FileKind::folder:
+        return message::isFolder;
+    case platform::FileKind::pipe:
+        return message::isPipe;
+    case platform::FileKind::device:
+        return message::isDevice;
+    case platform::FileKind::socket:
+        return message::isSocket;
+    case platform::FileKind::other:
+        break;
+    }
+    return message::notRegularFile;
+}
 } // namespace
 
 Input::Input(platform::InputFile file, std::string_view readFailure, std::string name)
@@ -23,8 +40,8 @@ Input Input::file(const std::filesystem::path& path)
         platform::InputFile file
             = withFailure(message::cannotOpen, name, [&] { return platform::InputFile(path); });
         return Input(std::move(file), message::cannotRead, std::move(name));
-    } catch (const platform::NotRegularFile&) {
-        throw ConversionError(fill(message::notRegularFile, { name }));
+    } catch (const platform::NotRegularFile& refused) {
+        throw ConversionError(fill(notRegular(refused.kind), { name }));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "zeilwerk/messages.h"
 
+#include <cerrno>
+
 namespace zeilwerk {
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values)
@@ -21,33 +23,53 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 
 std::string germanCause(const std::error_code& code)
 {
-    using std::errc;
     struct Known {
-        errc condition;
+        int number;
         const char* text;
     };
+    // Error numbers (errno); the Windows file seam reports its errors as these too.
     static constexpr Known known[] = {
-        { errc::no_such_file_or_directory, "Die Datei oder ein Ordner des Pfades existiert nicht" },
-        { errc::not_a_directory, "Ein Teil des Pfades ist kein Ordner" },
-        { errc::is_a_directory, "Der Pfad ist ein Ordner" },
-        { errc::permission_denied, "Der Zugriff wurde verweigert" },
-        { errc::operation_not_permitted, "Der Zugriff wurde verweigert" },
-        { errc::no_space_on_device, "Auf dem Datenträger ist kein Platz mehr frei" },
-        { errc::file_too_large, "Die Datei ist zu groß" },
-        { errc::read_only_file_system, "Der Datenträger ist schreibgeschützt" },
-        { errc::filename_too_long, "Der Pfad ist zu lang" },
-        { errc::too_many_symbolic_link_levels, "Der Pfad enthält zu viele Verknüpfungen" },
-        { errc::too_many_files_open, "Es sind zu viele Dateien geöffnet" },
-        { errc::too_many_files_open_in_system, "Es sind zu viele Dateien geöffnet" },
-        { errc::device_or_resource_busy, "Die Datei wird gerade benutzt" },
-        { errc::io_error, "Beim Zugriff auf den Datenträger ist ein Fehler aufgetreten" },
-        { errc::not_enough_memory, "Der Arbeitsspeicher reicht nicht aus" },
+        { ENOENT, "Die Datei oder ein Ordner des Pfades existiert nicht" },
+        { ENOTDIR, "Ein Teil des Pfades ist kein Ordner" },
+        { EISDIR, "Der Pfad ist ein Ordner" },
+        { EACCES, "Der Zugriff wurde verweigert" },
+        { EPERM, "Der Zugriff wurde verweigert" },
+        { EROFS, "Der Datenträger ist schreibgeschützt" },
+        { ENOSPC, "Auf dem Datenträger ist kein Platz mehr frei" },
+#ifdef EDQUOT
+        { EDQUOT, "Der Speicherplatz, der dem Benutzer zusteht, ist aufgebraucht" },
+#endif
+        { EFBIG, "Die Datei ist zu groß" },
+        { EIO, "Beim Zugriff auf den Datenträger ist ein Fehler aufgetreten" },
+        { EBUSY, "Die Datei wird gerade benutzt" },
+        { ETXTBSY, "Die Datei wird gerade als Programm ausgeführt" },
+        { ENXIO, "Das Gerät ist nicht bereit oder nicht vorhanden" },
+        { ENODEV, "Das Gerät kann so nicht benutzt werden" },
+        { EBADF, "Der Datenstrom ist geschlossen oder nicht dafür geöffnet" },
+        { EPIPE, "Der Empfänger hat die Verbindung beendet" },
+        { EAGAIN, "Die Daten sind gerade nicht verfügbar" },
+        { EINTR, "Der Vorgang wurde unterbrochen" },
+        { ENAMETOOLONG, "Der Pfad ist zu lang" },
+        { ELOOP, "Der Pfad enthält zu viele Verknüpfungen" },
+        { EMFILE, "Es sind zu viele Dateien geöffnet" },
+        { ENFILE, "Es sind zu viele Dateien geöffnet" },
+        { ENOMEM, "Der Arbeitsspeicher reicht nicht aus" },
+        { EXDEV, "Die Datei liegt auf einem anderen Datenträger" },
+        { EINVAL, "Der Vorgang ist hier nicht möglich" },
+#ifdef ESTALE
+        { ESTALE, "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig" },
+#endif
+        { EEXIST, "Die Datei gibt es schon" },
+        { EOPNOTSUPP, "Das Dateisystem kann das nicht" },
     };
-    for (const Known& entry : known) {
-        if (code == entry.condition)
-            return entry.text;
+    const std::error_condition condition = code.default_error_condition();
+    if (condition.category() == std::generic_category()) {
+        for (const Known& entry : known) {
+            if (condition.value() == entry.number)
+                return entry.text;
+        }
     }
-    return "Systemfehler " + std::to_string(code.value()) + " (" + code.message() + ")";
+    return "Ein unbekannter Systemfehler (Nummer " + std::to_string(code.value()) + ")";
 }
 
 std::string pathText(const std::filesystem::path& path)

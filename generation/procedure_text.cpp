@@ -23,6 +23,8 @@ static_assert(statementSeparator == " + vbCrLf\r\n"
 constexpr std::size_t lineFrame
     = statementSeparator.size() + piece::statementStart.size() + openingAfterQuote.size() + 1;
 
+static_assert(ProcedureWriter::minimumFlushSize == lineFrame + 64);
+
 // Room the fast path needs beyond a run: a quote's piece, or eight bytes of a short run.
 constexpr std::size_t roomPerRun = 8 + quoteBetweenLiterals.size();
 
@@ -45,7 +47,7 @@ ProcedureWriter::ProcedureWriter(std::string_view name, std::string reused)
 ProcedureWriter::ProcedureWriter(
     std::string_view name, Sink sink, std::size_t flushSize, std::string storage)
     : sink_(std::move(sink))
-    , flushSize_(std::max(flushSize, lineFrame + 64))
+    , flushSize_(std::max(flushSize, minimumFlushSize))
     , storage_(std::move(storage))
 {
     storage_.resize(sink_ ? flushSize_ : std::max<std::size_t>(storage_.capacity(), 4096));

@@ -9,10 +9,11 @@ packages=(
     qt6-base-dev qt6-translations-l10n fonts-dejavu-core
     xvfb xauth xclip xdotool
 )
-# The screenshot script needs ImageMagick; only it asks for it.
-if [ "${1:-}" = "--screenshot" ]; then
-    packages+=(imagemagick)
-fi
+# The screenshot script needs ImageMagick, the Windows check MinGW-w64; only they ask.
+case "${1:-}" in
+--screenshot) packages+=(imagemagick) ;;
+--windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,7 +24,14 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Es fehlen Pakete: ${missing[*]}" >&2
+            echo "Bitte dieses Skript als root ausführen oder sudo installieren." >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update
     $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "fixed_font.h"
 #include "held_text.h"
 #include "window_texts.h"
 #include "zeilwerk/messages.h"
@@ -7,7 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFontDatabase>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <new>
@@ -81,7 +82,7 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent)
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Text1->setFont(fixedWidthFont());
 
     Command1 = button(this, "Command1", text::command1Caption, command1Place);
     Command2 = button(this, "Command2", text::command2Caption, command2Place);
@@ -144,13 +145,16 @@ void Form1::FileinString(const QString& Datei)
 
 void Form1::Command2_Click()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
+    // The whole text is made first: if that fails, the clipboard keeps what it held.
+    std::unique_ptr<QMimeData> data;
     try {
-        clipboard->setText(heldToQString(Inhalt()));
+        data = std::make_unique<QMimeData>();
+        data->setText(heldToQString(Inhalt()));
     } catch (const std::bad_alloc&) {
         showError(zeilwerk::message::tooLargeForClipboard);
+        return;
     }
+    QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 void Form1::Command3_Click()

@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "name_only_icons.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -6,7 +7,9 @@
 
 QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
+    NameOnlyIcons icons; // used where the dialog is Qt's own; outlives the dialog's model
     QFileDialog dialog(parent, request.title, request.folder);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(request.nameFilters);

@@ -2,6 +2,7 @@
 #include "zeilwerk/platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cwchar>
 #include <random>
 #include <system_error>
@@ -14,9 +15,79 @@
 namespace zeilwerk::platform {
 
 namespace {
+// The error numbers that the messages know, for the Windows errors that file work meets.
+int errnoFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+        return EIO;
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+        return ENXIO;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return ELOOP;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    case ERROR_NOT_SUPPORTED:
+        return EOPNOTSUPP;
+    default:
+        return 0;
+    }
+}
+
+[[noreturn]] void throwError(DWORD error)
+{
+    if (const int number = errnoFor(error))
+        throw std::system_error(number, std::generic_category());
+    throw std::system_error(static_cast<int>(error), std::system_category());
+}
+
 [[noreturn]] void throwLastError()
 {
-    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category());
+    throwError(::GetLastError());
 }
 
 HANDLE h(const FileHandle& file)
@@ -44,6 +115,54 @@ void writeAll(HANDLE to, std::string_view bytes)
         bytes.remove_prefix(written);
     }
 }
+
+FileId idOf(HANDLE handle)
+{
+    const DWORD type = ::GetFileType(handle);
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info))
+        return { false, 0, 0, type == FILE_TYPE_CHAR };
+    return { true, info.dwVolumeSerialNumber,
+        (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, false };
+}
+
+// A new file with a random name in `folder`, that no one else may open meanwhile.
+FileHandle createNew(const std::filesystem::path& folder, const wchar_t* prefix, DWORD access,
+    DWORD flags, std::filesystem::path& created)
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t name[48];
+        swprintf(name, 48, L"%ls%08x%08x.tmp", prefix, random(), random());
+        const std::filesystem::path candidate = folder / name;
+        FileHandle file = own(::CreateFileW(
+            candidate.c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW, flags, nullptr));
+        if (file.valid()) {
+            created = candidate;
+            return file;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            throwLastError();
+    }
+    throw std::system_error(std::make_error_code(std::errc::file_exists));
+}
+
+// The path an open file finally has, after links.
+std::filesystem::path finalPath(HANDLE handle)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(),
+            static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            throwLastError();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+}
 } // namespace
 
 void FileHandle::reset() noexcept
@@ -58,22 +177,33 @@ void FileHandle::close()
         throwLastError();
 }
 
+bool writesIntoInput(const FileId& input, const FileId& output)
+{
+    return input.known && output.known && input.device == output.device && input.file == output.file
+        && !output.terminal;
+}
+
 InputFile::InputFile(const std::filesystem::path& path)
 {
     // A folder cannot be opened as a file at all; say what it is instead of "access denied".
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        throw NotRegularFile();
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw NotRegularFile(FileKind::folder);
     owned_ = own(::CreateFileW(path.c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!owned_.valid())
         throwLastError();
-    BY_HANDLE_FILE_INFORMATION info {};
-    if (::GetFileType(h(owned_)) != FILE_TYPE_DISK
-        || !::GetFileInformationByHandle(h(owned_), &info)
-        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw NotRegularFile();
+    switch (::GetFileType(h(owned_))) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_PIPE:
+        throw NotRegularFile(FileKind::pipe);
+    case FILE_TYPE_CHAR:
+        throw NotRegularFile(FileKind::device);
+    default:
+        throw NotRegularFile(FileKind::other);
+    }
     handle_ = owned_.get();
 }
 
@@ -93,47 +223,53 @@ std::size_t InputFile::read(char* buffer, std::size_t size)
     return got;
 }
 
+FileId InputFile::id() const
+{
+    return idOf(reinterpret_cast<HANDLE>(handle_));
+}
+
 void writeStandardOutput(std::string_view bytes)
 {
     // WriteFile on the handle bypasses the C runtime's text mode, which would add CRs.
     writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
 }
 
-TempFile::TempFile(const std::filesystem::path& folder)
+FileId standardOutputId()
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[32];
-        swprintf(name, 32, L"zeilwerk-%08x%08x.tmp", random(), random());
-        const std::filesystem::path candidate = folder / name;
-        // CREATE_NEW never opens an existing file; the user's temporary folder is private
-        // to the user, and no other process may open the file while it is in use.
-        file_ = own(::CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-            CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-        if (file_.valid()) {
-            path_ = candidate;
-            return;
+    return idOf(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+TempFolder temporaryFolder()
+{
+    wchar_t folder[MAX_PATH + 2];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 2, folder);
+    // GetTempPath takes TMP, then TEMP, then USERPROFILE, then the Windows folder.
+    std::string variable;
+    for (const wchar_t* name : { L"TMP", L"TEMP", L"USERPROFILE" }) {
+        if (::GetEnvironmentVariableW(name, nullptr, 0) > 0) {
+            variable = name == std::wstring_view(L"TMP") ? "TMP"
+                : name == std::wstring_view(L"TEMP")     ? "TEMP"
+                                                         : "USERPROFILE";
+            break;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS)
-            throwLastError();
     }
-    throw std::system_error(std::make_error_code(std::errc::file_exists));
+    return { std::filesystem::path(std::wstring(folder, length)), variable };
 }
 
-TempFile::~TempFile()
+ScratchFile::ScratchFile(const std::filesystem::path& folder)
 {
-    if (!removed_) {
-        file_.reset();
-        ::DeleteFileW(path_.c_str());
-    }
+    // Deleted by the system when the last handle closes, also when the program is ended.
+    std::filesystem::path created;
+    file_ = createNew(folder, L"zeilwerk-", GENERIC_READ | GENERIC_WRITE,
+        FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, created);
 }
 
-void TempFile::write(std::string_view bytes)
+void ScratchFile::write(std::string_view bytes)
 {
     writeAll(h(file_), bytes);
 }
 
-std::string TempFile::readAll()
+std::string ScratchFile::readAll()
 {
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(h(file_), &size))
@@ -156,21 +292,91 @@ std::string TempFile::readAll()
     return bytes;
 }
 
-void TempFile::remove()
+void ScratchFile::close()
 {
-    file_.reset();
-    removed_ = true;
-    if (!::DeleteFileW(path_.c_str()))
-        throwLastError();
+    file_.close();
 }
 
-void TempFile::replace(const std::filesystem::path& target)
+OutputTarget::OutputTarget(const std::filesystem::path& target)
 {
-    // The new file takes the default permissions of its folder, as any new file does there.
-    file_.close();
-    if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw Refused(Refusal::folder);
+    // Opened only to see what the path names, through its links.
+    FileHandle existing = own(::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+        nullptr));
+    if (existing.valid()) {
+        if (::GetFileType(h(existing)) != FILE_TYPE_DISK) {
+            // NUL, CON or a pipe: written as `>` would write it.
+            existing.reset();
+            file_ = own(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (!file_.valid())
+                throwLastError();
+            inPlace_ = true;
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION info {};
+        if (!::GetFileInformationByHandle(h(existing), &info))
+            throwLastError();
+        if (info.nNumberOfLinks > 1)
+            throw Refused(Refusal::hardLinks);
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            throw Refused(Refusal::writeProtected);
+        target_ = finalPath(h(existing));
+        existed_ = true;
+    } else {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            throwError(error);
+        if (attributes != INVALID_FILE_ATTRIBUTES) // a link that leads nowhere
+            throw Refused(Refusal::danglingLink);
+        target_ = std::filesystem::absolute(target);
+    }
+    file_ = createNew(
+        target_.parent_path(), L".zeilwerk-", GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL, pending_);
+}
+
+OutputTarget::~OutputTarget()
+{
+    if (!committed_ && !pending_.empty()) {
+        file_.reset();
+        ::DeleteFileW(pending_.c_str());
+    }
+}
+
+FileId OutputTarget::id() const
+{
+    return idOf(h(file_));
+}
+
+void OutputTarget::write(std::string_view bytes)
+{
+    writeAll(h(file_), bytes);
+}
+
+void OutputTarget::commit()
+{
+    if (inPlace_) {
+        committed_ = true;
+        file_.close();
+        return;
+    }
+    if (!::FlushFileBuffers(h(file_)))
         throwLastError();
-    removed_ = true;
+    file_.close();
+    // ReplaceFileW keeps the replaced file's security settings and attributes.
+    const bool done = existed_
+        ? ::ReplaceFileW(target_.c_str(), pending_.c_str(), nullptr,
+            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+        : ::MoveFileExW(pending_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!done) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(pending_.c_str());
+        throwError(error);
+    }
+    committed_ = true;
 }
 
 } // namespace zeilwerk::platform

@@ -2,6 +2,9 @@
 // UTF-8; nothing needs converting.
 #include "zeilwerk/platform/process.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace zeilwerk::platform {
 
 std::vector<std::string> commandLineUtf8(int argc, char** argv)
@@ -10,5 +13,19 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv)
 }
 
 void useUtf8Console() { }
+
+ClosedStreams occupyClosedStandardStreams()
+{
+    ClosedStreams closed;
+    bool* const flags[] = { &closed.input, &closed.output, &closed.error };
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1)
+            continue;
+        *flags[stream] = true;
+        // open() takes the lowest free number, which is this one: the lower ones are taken.
+        ::open("/dev/null", stream == 0 ? O_WRONLY : O_RDONLY);
+    }
+    return closed;
+}
 
 } // namespace zeilwerk::platform

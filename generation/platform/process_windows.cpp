@@ -2,6 +2,8 @@
 // wide command line has them all.
 #include "zeilwerk/platform/process.h"
 
+#include <cstdlib>
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -37,9 +39,31 @@ std::vector<std::string> commandLineUtf8(int, char**)
     return arguments;
 }
 
+namespace {
+UINT startingCodePage = 0;
+
+void restoreCodePage()
+{
+    ::SetConsoleOutputCP(startingCodePage);
+}
+} // namespace
+
 void useUtf8Console()
 {
-    ::SetConsoleOutputCP(CP_UTF8);
+    // The console belongs to the shell too: it gets its code page back at the end.
+    startingCodePage = ::GetConsoleOutputCP();
+    if (startingCodePage != 0 && ::SetConsoleOutputCP(CP_UTF8))
+        std::atexit(restoreCodePage);
+}
+
+ClosedStreams occupyClosedStandardStreams()
+{
+    // A missing standard handle is null; reading or writing it fails by itself.
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = ::GetStdHandle(which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    return { missing(STD_INPUT_HANDLE), missing(STD_OUTPUT_HANDLE), missing(STD_ERROR_HANDLE) };
 }
 
 } // namespace zeilwerk::platform

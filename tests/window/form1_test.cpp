@@ -105,7 +105,10 @@ private slots:
         QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QVERIFY(QFontInfo(pane->font()).fixedPitch());
+        // What the reader sees: every character as wide as any other.
+        const QFontMetrics metrics(pane->font());
+        QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
+        QCOMPARE(metrics.horizontalAdvance('.'), metrics.horizontalAdvance('W'));
         QVERIFY(pane->toPlainText().isEmpty());
     }
 

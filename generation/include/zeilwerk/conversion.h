@@ -4,6 +4,7 @@
 // procedure's name, write the text through a temporary file, read it back, show it.
 
 #include "zeilwerk/messages.h"
+#include "zeilwerk/platform/files.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -40,6 +41,7 @@ std::string displayForm(std::string_view heldText);
 class Conversion {
 public:
     // `tempFolder` receives the temporary file; empty means the system's temporary folder.
+    // The file has no name there and vanishes when the conversion ends, however it ends.
     Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path tempFolder = {});
 
     // Asks for the name until a non-blank one is given, then converts `Datei`. On success
@@ -54,10 +56,12 @@ public:
 private:
     std::string askName();
     std::string convertThroughTempFile(const std::filesystem::path& Datei, std::string_view name);
+    platform::ScratchFile createScratchFile();
 
     NamePrompt& prompt_;
     TextPane& pane_;
     std::filesystem::path tempFolder_;
+    std::filesystem::path scratchFolder_; // where the present conversion's file is
     std::string Inhalt_;
 };
 

@@ -21,6 +21,8 @@ public:
     // ConversionError naming the input; what the writer's sink throws passes through.
     void readInto(ProcedureWriter& writer);
 
+    platform::FileId id() const { return file_.id(); }
+
 private:
     Input(platform::InputFile file, std::string_view readFailure, std::string name);
 

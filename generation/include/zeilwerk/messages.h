@@ -19,24 +19,35 @@ inline constexpr std::string_view cannotOpen = "Die Datei „%1“ kann nicht ge
 inline constexpr std::string_view cannotRead = "Die Datei „%1“ kann nicht gelesen werden: %2.";
 inline constexpr std::string_view standardInputCannotBeRead
     = "Die Standardeingabe kann nicht gelesen werden: %2.";
+inline constexpr std::string_view standardInputClosed = "Die Standardeingabe ist geschlossen.";
+inline constexpr std::string_view isFolder
+    = "„%1“ ist keine gewöhnliche Datei, sondern ein Ordner, und kann nicht umgewandelt werden.";
+inline constexpr std::string_view isPipe = "„%1“ ist keine gewöhnliche Datei, sondern eine Pipe "
+                                           "(FIFO), und kann nicht umgewandelt werden.";
+inline constexpr std::string_view isDevice
+    = "„%1“ ist keine gewöhnliche Datei, sondern ein Gerät, und kann nicht umgewandelt werden.";
+inline constexpr std::string_view isSocket
+    = "„%1“ ist keine gewöhnliche Datei, sondern ein Socket, und kann nicht umgewandelt werden.";
 inline constexpr std::string_view notRegularFile
-    = "„%1“ ist keine gewöhnliche Datei, sondern ein Ordner oder ein Gerät, und kann nicht "
-      "umgewandelt werden.";
+    = "„%1“ ist keine gewöhnliche Datei und kann nicht umgewandelt werden.";
 inline constexpr std::string_view outOfMemory
     = "Die Datei „%1“ ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht "
       "aus.";
 
-// The window's temporary file.
+// The window's temporary file, which has no name of its own.
 inline constexpr std::string_view noTempFolder
-    = "Der Ordner für temporäre Dateien ist nicht zu finden: %2.";
+    = "Der Ordner für temporäre Dateien „%1“ ist nicht zu finden: %2.";
+inline constexpr std::string_view noTempFolderFrom
+    = "Der Ordner für temporäre Dateien „%1“ aus der Umgebungsvariablen %3 ist nicht zu "
+      "finden: %2.";
 inline constexpr std::string_view cannotCreateTempFile
     = "Im Ordner „%1“ kann keine temporäre Datei angelegt werden: %2.";
 inline constexpr std::string_view cannotWriteTempFile
-    = "Die temporäre Datei „%1“ kann nicht geschrieben werden: %2.";
+    = "Die temporäre Datei im Ordner „%1“ kann nicht geschrieben werden: %2.";
 inline constexpr std::string_view cannotReadTempFile
-    = "Die temporäre Datei „%1“ kann nicht gelesen werden: %2.";
-inline constexpr std::string_view cannotRemoveTempFile
-    = "Die temporäre Datei „%1“ kann nicht gelöscht werden: %2.";
+    = "Die temporäre Datei im Ordner „%1“ kann nicht gelesen werden: %2.";
+inline constexpr std::string_view cannotCloseTempFile
+    = "Die temporäre Datei im Ordner „%1“ kann nicht geschlossen werden: %2.";
 
 // zeilwerk-cli's output.
 inline constexpr std::string_view standardOutputCannotBeWritten
@@ -44,6 +55,21 @@ inline constexpr std::string_view standardOutputCannotBeWritten
 inline constexpr std::string_view cannotCreateBeside
     = "Neben „%1“ kann keine neue Datei angelegt werden: %2.";
 inline constexpr std::string_view cannotWrite = "Die Datei „%1“ kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view outputIsFolder
+    = "„%1“ ist ein Ordner; für die Ausgabe wird der Name einer Datei gebraucht.";
+inline constexpr std::string_view outputWriteProtected
+    = "Die Datei „%1“ ist schreibgeschützt und wird nicht ersetzt.";
+inline constexpr std::string_view outputForeignOwner
+    = "Die Datei „%1“ gehört einem anderen Benutzer oder einer Gruppe, die die neue Datei "
+      "nicht bekommen kann, und wird nicht ersetzt; mit „> %1“ statt „--output %1“ wird sie an "
+      "Ort und Stelle überschrieben.";
+inline constexpr std::string_view outputHardLinks
+    = "Die Datei „%1“ hat weitere Namen (harte Verknüpfungen), die beim Ersetzen den alten "
+      "Text behielten, und wird nicht ersetzt.";
+inline constexpr std::string_view outputDanglingLink
+    = "„%1“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht gibt.";
+inline constexpr std::string_view inputIsOutput
+    = "Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie gelesen wird.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
 // zeilwerk-cli's call.
@@ -71,7 +97,8 @@ public:
 // `pattern` with each %1, %2, ... replaced by the value of that number.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
-// A short German description of a system error, without a final full stop.
+// A short German description of a system error, without a final full stop; for an error
+// number it does not know, one that names the number.
 std::string germanCause(const std::error_code& code);
 
 // The text of a path for a message, in UTF-8.

@@ -39,6 +39,9 @@ public:
     // Receives the text in order. It may throw; the writer then must not be used further.
     using Sink = std::function<void(std::string_view)>;
 
+    // A smaller flush size is raised to this: the fixed pieces around a line must fit.
+    static constexpr std::size_t minimumFlushSize = 102;
+
     // Writes the header for `name` (taken as it is) and the declaration. With a sink, text
     // is handed over whenever about `flushSize` bytes are ready and at finish(); without
     // one, the whole text is kept and taken with takeText().

@@ -1,8 +1,9 @@
 #pragma once
 
-// The only place where the conversion touches the operating system. One implementation per
-// system: files_posix.cpp and files_windows.cpp. Failures are thrown as std::system_error,
-// whose code the caller turns into a message.
+// The only place where the conversion touches the file system. One implementation per
+// system: files_posix.cpp and files_windows.cpp. Failures are thrown as std::system_error
+// with a code of the generic category (errno values, also on Windows), or as the refusals
+// below; the caller turns them into messages.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,16 +53,33 @@ private:
     std::intptr_t native_ = -1;
 };
 
+// What a path names, where it is not a regular file.
+enum class FileKind { folder, pipe, device, socket, other };
+
 // Thrown for a path that names a folder, a device, a pipe or anything else that is not a
 // regular file: reading those could block or never end.
 class NotRegularFile : public std::runtime_error {
 public:
-    NotRegularFile()
+    explicit NotRegularFile(FileKind kind)
         : std::runtime_error("not a regular file")
+        , kind(kind)
     { }
+    FileKind kind;
 };
 
-// A regular file open for reading, or the standard input. Opening never blocks.
+// Which file an open file is, to tell whether the output would overwrite the input.
+struct FileId {
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool terminal = false; // one terminal may well be both input and output
+};
+
+// True when writing to `output` would write into `input` as it is being read.
+bool writesIntoInput(const FileId& input, const FileId& output);
+
+// A regular file open for reading, or the standard input. Opening never blocks; reading
+// waits for data where the input has none yet.
 class InputFile {
 public:
     explicit InputFile(const std::filesystem::path& path);
@@ -69,6 +87,8 @@ public:
 
     // Reads up to `size` bytes; returns 0 at the end of the input.
     std::size_t read(char* buffer, std::size_t size);
+
+    FileId id() const;
 
 private:
     InputFile(); // the standard input, which stays open
@@ -79,34 +99,83 @@ private:
 
 // Writes all of `bytes` to the standard output, unchanged (no line-end translation).
 void writeStandardOutput(std::string_view bytes);
+FileId standardOutputId();
 
-// A new file with a name of its own in `folder`, created exclusively (never an existing
-// file or link) and readable by the user alone. It is removed when the object ends.
-class TempFile {
+// The folder for temporary files as the environment gives it, and the variable it came
+// from ("" where none is set and the system's default is used). Not checked here.
+struct TempFolder {
+    std::filesystem::path path;
+    std::string variable;
+};
+TempFolder temporaryFolder();
+
+// A file for the conversion's text in `folder`, readable by the user alone, that no other
+// program can open by a name and that vanishes when it is closed, even when the program is
+// killed: it has no name at all where the system allows (Linux), or loses it at once.
+class ScratchFile {
 public:
-    explicit TempFile(const std::filesystem::path& folder);
-    ~TempFile();
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    explicit ScratchFile(const std::filesystem::path& folder);
 
     void write(std::string_view bytes);
 
     // Everything written so far, read back from the file.
     std::string readAll();
 
-    // Closes and removes the file now, reporting a failure.
-    void remove();
-
-    // Closes the file and puts it in the place of `target`, replacing a file there in one
-    // step. It gets the permissions of the file it replaces, or those of a new file.
-    void replace(const std::filesystem::path& target);
+    // Closes the file now, reporting a failure.
+    void close();
 
 private:
-    std::filesystem::path path_;
     FileHandle file_;
-    bool removed_ = false;
+};
+
+// The file that zeilwerk-cli's --output names, written as careful tools do. Where the path
+// finally names a regular file, or nothing yet, the text goes to a new file beside that
+// file, which takes its place in one step when commit() is called; until then nothing the
+// path names changes, and nothing is left behind when the program ends before, even when it
+// is killed. Where the path names a device or a pipe, the text is written straight into it,
+// as a shell's redirection does.
+class OutputTarget {
+public:
+    enum class Refusal {
+        folder, // the path names a folder
+        writeProtected, // the caller may not write the file
+        foreignOwner, // its owner or group cannot be given to the new file
+        hardLinks, // other names would keep the old text
+        danglingLink, // a symbolic link to nothing
+    };
+    class Refused : public std::runtime_error {
+    public:
+        explicit Refused(Refusal why)
+            : std::runtime_error("output refused")
+            , why(why)
+        { }
+        Refusal why;
+    };
+
+    // Prepares the target; throws Refused, or std::system_error when the new file cannot be
+    // made beside it or a device cannot be opened.
+    explicit OutputTarget(const std::filesystem::path& target);
+    ~OutputTarget();
+    OutputTarget(const OutputTarget&) = delete;
+    OutputTarget& operator=(const OutputTarget&) = delete;
+
+    // True when the text goes straight into a device or pipe.
+    bool inPlace() const { return inPlace_; }
+    FileId id() const;
+
+    void write(std::string_view bytes);
+
+    // Makes the text the target's, durably: the new file is flushed to the disk, put in the
+    // target's place, and the folder flushed too.
+    void commit();
+
+private:
+    std::filesystem::path target_; // the file the path finally names
+    std::filesystem::path pending_; // a named new file, where it must have a name early
+    FileHandle file_;
+    bool inPlace_ = false;
+    bool committed_ = false;
+    bool existed_ = false;
 };
 
 } // namespace zeilwerk::platform

@@ -10,7 +10,19 @@ namespace zeilwerk::platform {
 // The program's arguments (without its own name) as UTF-8, whatever the system's code page.
 std::vector<std::string> commandLineUtf8(int argc, char** argv);
 
-// Makes the console show UTF-8 text written to it as such.
+// Makes the console show UTF-8 text written to it as such, until the program ends.
 void useUtf8Console();
+
+// Which standard streams the program was started without.
+struct ClosedStreams {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+
+// Call first thing: finds the standard streams that are closed and gives their numbers to
+// the null device, opened the wrong way round, so that no file the program opens takes the
+// place of one and every use of them fails.
+ClosedStreams occupyClosedStandardStreams();
 
 } // namespace zeilwerk::platform
