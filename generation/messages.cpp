@@ -62,12 +62,20 @@ std::string germanCause(const std::error_code& code)
         { EEXIST, "Die Datei gibt es schon" },
         { EOPNOTSUPP, "Das Dateisystem kann das nicht" },
     };
+    // On POSIX the system's error numbers are errno values, also those (EDQUOT, ESTALE)
+    // that the standard library has no portable name for.
+    const bool isErrno = code.category() == std::generic_category()
+#ifndef _WIN32
+        || code.category() == std::system_category()
+#endif
+        ;
     const std::error_condition condition = code.default_error_condition();
-    if (condition.category() == std::generic_category()) {
-        for (const Known& entry : known) {
-            if (condition.value() == entry.number)
-                return entry.text;
-        }
+    const int number = isErrno                            ? code.value()
+        : condition.category() == std::generic_category() ? condition.value()
+                                                          : -1;
+    for (const Known& entry : known) {
+        if (number == entry.number)
+            return entry.text;
     }
     return "Ein unbekannter Systemfehler (Nummer " + std::to_string(code.value()) + ")";
 }

@@ -1,10 +1,13 @@
 #include "zeilwerk/conversion.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h> // exit status of the program run through the shell
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,23 +32,41 @@ void write(const fs::path& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
+std::string quoted(const std::string& text)
+{
+    std::string q = "'";
+    for (const char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+const std::string hilfe = "Private Sub Hilfe ()\r\n"
+                          "  Dim msg As String\r\n"
+                          "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
+                          "  msg = msg + \"Er sagte \" + Chr$(34) + \"Ja\" + Chr$(34) + \"\"\r\n"
+                          "End Sub\r\n";
+
+// Each test works in a folder of its own, so that tests may run side by side.
 class CommandLine : public testing::Test {
 protected:
     void SetUp() override
     {
-        work = fs::temp_directory_path() / "zeilwerk-cli-test";
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        work = fs::temp_directory_path()
+            / ("zeilwerk-cli-" + std::string(test->name()) + "-" + std::to_string(getpid()));
         fs::remove_all(work);
         fs::create_directories(work / "files");
+        file("hilfe.txt", "Zeile 1\r\nEr sagte \"Ja\"\n");
     }
     void TearDown() override { fs::remove_all(work); }
 
-    // Runs the program with `arguments` in a shell in the folder `files`; `before` may set up
-    // the shell (limits, signals).
-    Result run(const std::string& arguments, const std::string& before = "")
+    // Runs `script` in bash in the folder `files`, with $CLI naming the program; its standard
+    // output and error are caught unless the script sends them elsewhere.
+    Result run(const std::string& script)
     {
-        const std::string command = "cd '" + (work / "files").string() + "' && " + before
-            + " '" ZEILWERK_CLI "' " + arguments + " > ../out 2> ../err";
-        const int status = std::system(("bash -c \"" + command + "\"").c_str());
+        const std::string command = "cd " + quoted((work / "files").string())
+            + " && CLI=" + quoted(ZEILWERK_CLI) + " && { :; " + script + "\n} > ../out 2> ../err";
+        const int status = std::system(("bash -c " + quoted(command)).c_str());
         return { WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(work / "out"),
             read(work / "err") };
     }
@@ -56,81 +77,258 @@ protected:
         return work / "files" / name;
     }
 
+    std::vector<std::string> filesLeft() const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(work / "files"))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        return left;
+    }
+
     fs::path work;
 };
 
-const std::string hilfe = "Private Sub Hilfe ()\r\n"
-                          "  Dim msg As String\r\n"
-                          "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
-                          "  msg = msg + \"Er sagte \" + Chr$(34) + \"Ja\" + Chr$(34) + \"\"\r\n"
-                          "End Sub\r\n";
+const std::string wrongCall = "\nHilfe: zeilwerk-cli --help\n";
 
 } // namespace
 
 TEST_F(CommandLine, AnswersEachCall)
 {
-    file("hilfe.txt", "Zeile 1\r\nEr sagte \"Ja\"\n");
     fs::create_directory(work / "files" / "ordner");
     const struct {
         const char* arguments;
         int exitCode;
         std::string out;
-        std::string errPart;
+        std::string err; // whole
     } cases[] = {
         { "--name Hilfe hilfe.txt", 0, hilfe, "" },
         { "--name=Hilfe - < hilfe.txt", 0, hilfe, "" },
         { "--name Hilfe < hilfe.txt", 0, hilfe, "" },
-        { "--name Hilfe -- hilfe.txt --name", 2, "", "nur eine Eingabedatei" },
         { "--name 'Größe' hilfe.txt", 0,
             "Private Sub Gr\xF6\xDF"
             "e ()"
                 + hilfe.substr(hilfe.find("\r\n")),
             "" },
-        { "hilfe.txt", 2, "", "Der Name der Prozedur fehlt" },
-        { "--name '   ' hilfe.txt", 2, "", "ein Zeichen außer Leerzeichen" },
-        { "--name", 2, "", "Nach „--name“ fehlt der Wert." },
-        { "--name X --bunt hilfe.txt", 2, "", "Unbekannte Option „--bunt“." },
-        { "--name X a.txt b.txt", 2, "", "nur eine Eingabedatei" },
-        { "--name X fehlt.txt", 1, "",
-            "Die Datei „fehlt.txt“ kann nicht geöffnet werden: Die Datei oder ein Ordner des "
-            "Pfades existiert nicht." },
-        { "--name X ordner", 1, "", "„ordner“ ist keine gewöhnliche Datei" },
-        { "--name X /dev/zero", 1, "", "„/dev/zero“ ist keine gewöhnliche Datei" },
-        { "--name X --output fehlt/neu.bas hilfe.txt", 1, "",
-            "Neben „fehlt/neu.bas“ kann keine neue Datei angelegt werden" },
-        { "--help", 0, "", "" },
         { "--version", 0, "zeilwerk-cli 1.0.0\n", "" },
+        { "--name Hilfe -- hilfe.txt --name", 2, "",
+            "zeilwerk-cli: Es kann nur eine Eingabedatei umgewandelt werden." + wrongCall },
+        { "hilfe.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur fehlt (--name NAME)." + wrongCall },
+        { "--name '   ' hilfe.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten."
+                + wrongCall },
+        { "--name", 2, "", "zeilwerk-cli: Nach „--name“ fehlt der Wert." + wrongCall },
+        { "--name X --bunt hilfe.txt", 2, "",
+            "zeilwerk-cli: Unbekannte Option „--bunt“." + wrongCall },
+        { "--name X a.txt b.txt", 2, "",
+            "zeilwerk-cli: Es kann nur eine Eingabedatei umgewandelt werden." + wrongCall },
+        { "--name X fehlt.txt", 1, "",
+            "zeilwerk-cli: Die Datei „fehlt.txt“ kann nicht geöffnet werden: Die Datei oder ein "
+            "Ordner des Pfades existiert nicht.\n" },
+        { "--name X ordner", 1, "",
+            "zeilwerk-cli: „ordner“ ist keine gewöhnliche Datei, sondern ein Ordner, und kann "
+            "nicht umgewandelt werden.\n" },
+        { "--name X /dev/zero", 1, "",
+            "zeilwerk-cli: „/dev/zero“ ist keine gewöhnliche Datei, sondern ein Gerät, und kann "
+            "nicht umgewandelt werden.\n" },
+        { "--name X --output fehlt/neu.bas hilfe.txt", 1, "",
+            "zeilwerk-cli: Neben „fehlt/neu.bas“ kann keine neue Datei angelegt werden: Die Datei "
+            "oder ein Ordner des Pfades existiert nicht.\n" },
     };
     for (const auto& c : cases) {
-        const Result result = run(c.arguments);
+        const Result result = run("\"$CLI\" " + std::string(c.arguments));
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << "\n" << result.err;
-        if (std::string(c.arguments) != "--help") {
-            EXPECT_EQ(result.out, c.out) << c.arguments;
-        }
-        EXPECT_NE(result.err.find(c.errPart), std::string::npos)
-            << c.arguments << ": " << result.err;
-        // An error is one line naming the cause, plus a hint for a wrong call.
-        if (c.exitCode == 1) {
-            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        }
+        EXPECT_EQ(result.out, c.out) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
     }
-    EXPECT_NE(run("--help").out.find("Aufruf: zeilwerk-cli --name NAME"), std::string::npos);
+    const Result help = run("\"$CLI\" --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Aufruf: zeilwerk-cli --name NAME")) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 
-TEST_F(CommandLine, WritesTheOutputFileWhole)
+// What the output path names decides how it is written; nothing that it stands for is
+// destroyed or detached, and every refusal says why in one line.
+TEST_F(CommandLine, TreatsEachOutputAsWhatItIs)
 {
-    file("hilfe.txt", "Zeile 1\r\nEr sagte \"Ja\"\r\n");
+    file("erwartet.bas", hilfe);
+    const auto refused = [](const std::string& text) { return "zeilwerk-cli: " + text + "\n"; };
+    const struct {
+        const char* what;
+        std::string setup;
+        std::string call;
+        int exitCode;
+        std::string err; // whole
+        std::string check; // a shell test of the files afterwards
+    } cases[] = {
+        { "a symbolic link: the file it names is replaced",
+            "echo alt > echt.bas; ln -s echt.bas link.bas",
+            "\"$CLI\" --name Hilfe --output link.bas hilfe.txt", 0, "",
+            "[ -L link.bas ] && [ \"$(readlink link.bas)\" = echt.bas ] && cmp echt.bas "
+            "erwartet.bas" },
+        { "a link into another folder",
+            "mkdir -p d; echo alt > d/echt.bas; ln -s d/echt.bas link.bas",
+            "\"$CLI\" --name Hilfe --output link.bas hilfe.txt", 0, "",
+            "[ -L link.bas ] && cmp d/echt.bas erwartet.bas && [ \"$(ls -A d)\" = echt.bas ]" },
+        { "the null device is written into", "",
+            "\"$CLI\" --name Hilfe --output /dev/null hilfe.txt", 0, "", "[ -c /dev/null ]" },
+        { "a full device says so", "", "\"$CLI\" --name Hilfe --output /dev/full hilfe.txt", 1,
+            refused("Die Datei „/dev/full“ kann nicht geschrieben werden: Auf dem Datenträger ist "
+                    "kein Platz mehr frei."),
+            "[ -c /dev/full ]" },
+        { "/dev/stdout leads to a pipe", "",
+            "\"$CLI\" --name Hilfe --output /dev/stdout hilfe.txt | cat > aus.bas", 0, "",
+            "cmp aus.bas erwartet.bas" },
+        { "a FIFO with a reader", "mkfifo fifo.bas",
+            "cat fifo.bas > gelesen.bas & \"$CLI\" --name Hilfe --output fifo.bas hilfe.txt; "
+            "status=$?; wait; (exit $status)",
+            0, "", "[ -p fifo.bas ] && cmp gelesen.bas erwartet.bas" },
+        { "- is the standard output", "", "\"$CLI\" --name Hilfe --output - hilfe.txt > aus.bas", 0,
+            "", "[ ! -e ./- ] && cmp aus.bas erwartet.bas" },
+        { "the input itself, replaced whole", "cp hilfe.txt a.txt",
+            "\"$CLI\" --name Hilfe --output a.txt a.txt", 0, "", "cmp a.txt erwartet.bas" },
+        { "more than one name", "echo alt > a.bas; ln a.bas b.bas",
+            "\"$CLI\" --name Hilfe --output a.bas hilfe.txt", 1,
+            refused("Die Datei „a.bas“ hat weitere Namen (harte Verknüpfungen), die beim Ersetzen "
+                    "den alten Text behielten, und wird nicht ersetzt."),
+            "[ \"$(cat a.bas)\" = alt ] && [ \"$(cat b.bas)\" = alt ]" },
+        { "standard output is the input", "cp hilfe.txt f.txt", "\"$CLI\" --name X f.txt >> f.txt",
+            1,
+            refused("Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie "
+                    "gelesen wird."),
+            "cmp f.txt hilfe.txt" },
+        { "this folder", "", "\"$CLI\" --name X --output . hilfe.txt", 1,
+            refused("„.“ ist ein Ordner; für die Ausgabe wird der Name einer Datei gebraucht."),
+            "[ -d . ]" },
+        { "the folder above", "", "\"$CLI\" --name X --output .. hilfe.txt", 1,
+            refused("„..“ ist ein Ordner; für die Ausgabe wird der Name einer Datei gebraucht."),
+            "true" },
+        { "the root folder", "", "\"$CLI\" --name X --output / hilfe.txt", 1,
+            refused("„/“ ist ein Ordner; für die Ausgabe wird der Name einer Datei gebraucht."),
+            "true" },
+        { "a folder with a slash", "mkdir ordner", "\"$CLI\" --name X --output ordner/ hilfe.txt",
+            1,
+            refused("„ordner/“ ist ein Ordner; für die Ausgabe wird der Name einer Datei "
+                    "gebraucht."),
+            "[ -z \"$(ls -A ordner)\" ]" },
+        { "a link to nothing", "ln -s nirgends.bas link.bas",
+            "\"$CLI\" --name X --output link.bas hilfe.txt", 1,
+            refused("„link.bas“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht "
+                    "gibt."),
+            "[ -L link.bas ] && [ ! -e nirgends.bas ]" },
+        { "standard input closed", "", "\"$CLI\" --name X --output o.bas <&-", 1,
+            refused("Die Standardeingabe ist geschlossen."), "[ ! -e o.bas ]" },
+        { "standard output closed", "", "\"$CLI\" --name X hilfe.txt >&-", 1,
+            refused("Die Standardausgabe kann nicht geschrieben werden: Der Datenstrom ist "
+                    "geschlossen oder nicht dafür geöffnet."),
+            "true" },
+        { "help into a full device", "", "\"$CLI\" --help > /dev/full", 1,
+            refused("Die Standardausgabe kann nicht geschrieben werden: Auf dem Datenträger ist "
+                    "kein Platz mehr frei."),
+            "true" },
+        { "help with standard output closed", "", "\"$CLI\" --version >&-", 1,
+            refused("Die Standardausgabe kann nicht geschrieben werden: Der Datenstrom ist "
+                    "geschlossen oder nicht dafür geöffnet."),
+            "true" },
+        { "a FIFO as input", "mkfifo fifo.txt", "\"$CLI\" --name X fifo.txt", 1,
+            refused("„fifo.txt“ ist keine gewöhnliche Datei, sondern eine Pipe (FIFO), und kann "
+                    "nicht umgewandelt werden."),
+            "[ -p fifo.txt ]" },
+        { "a socket as input",
+            "perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => \"sock\", Listen => 1) "
+            "or die'",
+            "\"$CLI\" --name X sock", 1,
+            refused("„sock“ ist keine gewöhnliche Datei, sondern ein Socket, und kann nicht "
+                    "umgewandelt werden."),
+            "[ -S sock ]" },
+        { "a non-blocking standard input that is slow", "",
+            "(sleep 0.3; cat hilfe.txt) | perl -MFcntl -e 'fcntl(STDIN, F_SETFL, O_NONBLOCK) or "
+            "die; exec @ARGV' \"$CLI\" --name Hilfe > aus.bas",
+            0, "", "cmp aus.bas erwartet.bas" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = filesLeft();
+        ASSERT_EQ(run(c.setup).exitCode, 0);
+        const Result result = run(c.call);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(run(c.check).exitCode, 0) << c.check;
+        // No new file beside the target is left; then the folder is as before.
+        for (const std::string& name : filesLeft())
+            EXPECT_FALSE(name.starts_with(".zeilwerk-")) << name;
+        ASSERT_EQ(run("rm -rf " + std::string("$(ls -A | grep -v -x -e hilfe.txt -e erwartet.bas)"))
+                      .exitCode,
+            0);
+        ASSERT_EQ(filesLeft(), before);
+    }
+}
+
+TEST_F(CommandLine, WritesTheOutputFileWholeWithTheOldPermissions)
+{
     const fs::path target = file("alt.bas", "alter Inhalt");
     fs::permissions(target, fs::perms(0640));
 
-    const Result result = run("--name Hilfe --output alt.bas hilfe.txt");
+    const Result result = run("\"$CLI\" --name Hilfe --output alt.bas hilfe.txt");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(read(target), hilfe);
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
 
-    EXPECT_EQ(run("--name Hilfe --output=neu.bas < hilfe.txt").exitCode, 0);
+    EXPECT_EQ(run("umask 027; \"$CLI\" --name=Hilfe --output=neu.bas < hilfe.txt").exitCode, 0);
     EXPECT_EQ(read(work / "files" / "neu.bas"), hilfe);
+    EXPECT_EQ(fs::status(work / "files" / "neu.bas").permissions(), fs::perms(0640));
+}
+
+// The owner and the rights of the file replaced stay what they were. The cases need a user
+// other than the one running the tests: they run as "nobody" where the tests run as root.
+TEST_F(CommandLine, KeepsOwnersAndRefusesWhatTheUserMayNotReplace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    fs::permissions(work, fs::perms(0755));
+    fs::permissions(work / "files", fs::perms(0777));
+    fs::permissions(work / "files" / "hilfe.txt", fs::perms(0644));
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const struct {
+        const char* what;
+        std::string setup;
+        std::string call;
+        int exitCode;
+        std::string err;
+        std::string check;
+    } cases[] = {
+        { "root keeps another user's file theirs",
+            "echo alt > a.bas; chown 65534:65534 a.bas; chmod 640 a.bas",
+            "\"$CLI\" --name Hilfe --output a.bas hilfe.txt", 0, "",
+            "[ \"$(stat -c %u:%g:%a a.bas)\" = 65534:65534:640 ] && grep -q Hilfe a.bas" },
+        { "a write-protected file", "echo alt > a.bas; chown 65534:65534 a.bas; chmod 444 a.bas",
+            asNobody + "\"$CLI\" --name Hilfe --output a.bas hilfe.txt", 1,
+            "zeilwerk-cli: Die Datei „a.bas“ ist schreibgeschützt und wird nicht ersetzt.\n",
+            "[ \"$(cat a.bas)\" = alt ]" },
+        { "another user's file that the group may write",
+            "echo alt > a.bas; chown 0:65534 a.bas; chmod 664 a.bas",
+            asNobody + "\"$CLI\" --name Hilfe --output a.bas hilfe.txt", 1,
+            "zeilwerk-cli: Die Datei „a.bas“ gehört einem anderen Benutzer oder einer Gruppe, die "
+            "die neue Datei nicht bekommen kann, und wird nicht ersetzt; mit „> a.bas“ statt "
+            "„--output a.bas“ wird sie an Ort und Stelle überschrieben.\n",
+            "[ \"$(stat -c %u:%g:%a a.bas)\" = 0:65534:664 ] && [ \"$(cat a.bas)\" = alt ]" },
+        { "a folder the user may not write", "mkdir zu; chmod 755 zu",
+            asNobody + "\"$CLI\" --name Hilfe --output zu/a.bas hilfe.txt", 1,
+            "zeilwerk-cli: Neben „zu/a.bas“ kann keine neue Datei angelegt werden: Der Zugriff "
+            "wurde verweigert.\n",
+            "[ -z \"$(ls -A zu)\" ]" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run("rm -rf a.bas zu; " + c.setup).exitCode, 0);
+        const Result result = run(c.call);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(run(c.check).exitCode, 0) << c.check;
+    }
 }
 
 TEST_F(CommandLine, AFailureWhileWritingLeavesTheOldFileAsItWas)
@@ -141,18 +339,31 @@ TEST_F(CommandLine, AFailureWhileWritingLeavesTheOldFileAsItWas)
     // A file-size limit makes writing fail in the middle; with the signal ignored, the
     // program sees the error and cleans up.
     const Result result
-        = run("--name X --output alt.bas gross.txt", "trap '' XFSZ; ulimit -f 256;");
+        = run("trap '' XFSZ; ulimit -f 256; \"$CLI\" --name X --output alt.bas gross.txt");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Die Datei „alt.bas“ kann nicht geschrieben werden: Die Datei ist "
-                              "zu groß."),
-        std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.err,
+        "zeilwerk-cli: Die Datei „alt.bas“ kann nicht geschrieben werden: Die Datei ist zu "
+        "groß.\n");
     EXPECT_EQ(read(target), "alter Inhalt");
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(work / "files"))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string> { "alt.bas", "gross.txt" }));
+    EXPECT_EQ(filesLeft(), (std::vector<std::string> { "alt.bas", "gross.txt", "hilfe.txt" }));
+}
+
+// A run ended from outside in the middle of a large output leaves the folder as it was.
+TEST_F(CommandLine, ARunKilledWhileWritingLeavesNothingBehind)
+{
+    file("alt.bas", "alter Inhalt");
+    const std::vector<std::string> before = filesLeft();
+    for (const char* signal : { "KILL", "TERM", "HUP" }) {
+        SCOPED_TRACE(signal);
+        // The input goes on, a megabyte at a time, until the program has ended.
+        const Result result
+            = run("(while head -c 1000000 /dev/zero | tr '\\0' a; do sleep 0.02; done) | "
+                  "\"$CLI\" --name X --output alt.bas & pid=$!; sleep 0.5; kill -"
+                + std::string(signal) + " $pid; wait $pid; echo $?");
+        EXPECT_NE(result.out, "0\n");
+        EXPECT_EQ(filesLeft(), before);
+        EXPECT_EQ(read(work / "files" / "alt.bas"), "alter Inhalt");
+    }
 }
 
 TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
@@ -178,10 +389,11 @@ TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
         const fs::path input = file("eingabe.txt", content);
         zeilwerk::Conversion conversion(prompt, pane, work);
         conversion.FileinString(input);
-        const Result fromFile = run("--name Gleich eingabe.txt");
-        const Result fromPipe = run("--name Gleich < eingabe.txt");
+        const Result fromFile = run("\"$CLI\" --name Gleich eingabe.txt");
+        const Result fromPipe = run("cat eingabe.txt | \"$CLI\" --name Gleich");
         ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
         EXPECT_TRUE(fromFile.out == conversion.Inhalt()) << content.size();
         EXPECT_TRUE(fromPipe.out == conversion.Inhalt()) << content.size();
+        EXPECT_EQ(fromFile.err + fromPipe.err, "");
     }
 }

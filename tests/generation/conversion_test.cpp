@@ -248,3 +248,27 @@ TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
     EXPECT_EQ(conversion.Inhalt(), "");
     EXPECT_TRUE(tempFolderEmpty());
 }
+
+TEST_F(ConversionTest, AMissingTemporaryFolderIsNamedWithWhereItCameFrom)
+{
+    const fs::path missing = root / "nicht-da";
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    setenv("TMPDIR", missing.c_str(), 1);
+    Conversion conversion(prompt, pane); // the system's temporary folder
+    std::string message;
+    try {
+        conversion.FileinString(file("a.txt", "x"));
+    } catch (const ConversionError& error) {
+        message = error.what();
+    }
+    if (saved)
+        setenv("TMPDIR", before.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_EQ(message,
+        "Der Ordner für temporäre Dateien „" + missing.string()
+            + "“ aus der Umgebungsvariablen TMPDIR ist nicht zu finden: Die Datei oder ein Ordner "
+              "des Pfades existiert nicht.");
+    EXPECT_EQ(conversion.Inhalt(), "");
+}

@@ -152,19 +152,33 @@ TEST(ProcedureText, PassesEveryOtherByteThrough)
     EXPECT_EQ(procedureText("B", line), expected);
 }
 
-TEST(ProcedureWriter, GivesTheSameTextForAnySplitOfTheInput)
+TEST(ProcedureWriter, GivesTheSameTextForAnySplitOfTheInputAndAnyFlushSize)
 {
-    const std::string input = "\"a\"\r\nb\"\"c\r\r\n\n\"\rlast \"line\"";
+    // Flush sizes from the writer's least upwards put the buffer's end at every place of
+    // this text: between CR and LF, inside runs of quotes, inside long runs without any.
+    const std::string shapes = "\"a\"\r\nb\"\"c\r\r\n\n\"\rlast \"line\"";
+    const std::string input = shapes + std::string(40, '"') + "\r\n" + std::string(150, 'x') + "\r"
+        + shapes + std::string(7, '"') + "\n" + shapes;
     const std::string whole = procedureText("S", input);
-    for (std::size_t piece = 1; piece <= input.size(); ++piece) {
-        for (std::size_t flush : { 1, 7, 4096 }) {
+    std::vector<std::size_t> flushSizes { 4096 };
+    for (std::size_t extra = 0; extra < 48; ++extra)
+        flushSizes.push_back(ProcedureWriter::minimumFlushSize + extra);
+    for (std::size_t piece = 1; piece <= input.size(); piece += piece < 40 ? 1 : 37) {
+        for (const std::size_t flush : flushSizes) {
             std::string received;
+            std::size_t largest = 0;
             ProcedureWriter writer(
-                "S", [&](std::string_view b) { received += b; }, flush);
+                "S",
+                [&](std::string_view b) {
+                    received += b;
+                    largest = std::max(largest, b.size());
+                },
+                flush);
             for (std::size_t at = 0; at < input.size(); at += piece)
                 writer.write(std::string_view(input).substr(at, piece));
             writer.finish();
             ASSERT_EQ(received, whole) << "piece " << piece << ", flush " << flush;
+            ASSERT_LE(largest, flush) << "piece " << piece;
         }
     }
 }
