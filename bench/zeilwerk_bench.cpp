@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/resource.h> // Linux: peak memory of the child
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -272,6 +273,20 @@ int main(int argc, char** argv)
     const double perByte = (quotes.seconds / quotesOutput) / (cli.seconds / cliOutput);
     std::printf("    time per output byte against (e): %.2f (at most 2); peak memory %.1f MB\n",
         perByte, quotes.peakMB);
+
+    // The line-length limit the Visual Basic editor needs, against the same without it.
+    std::printf("\nzeilwerk-cli --max-line-length 1023 (best of 3):\n");
+    for (const auto& [what, in, plainSeconds, plainOutput] :
+        { std::tuple("ordinary text", input, cli.seconds, cliOutput),
+            std::tuple("one line half quotes", quotesInput, quotes.seconds, quotesOutput) }) {
+        const ChildRun run = bestOfThree({ ZEILWERK_CLI, "--name", "Bench", "--max-line-length",
+                                             "1023", "--output", cliOut, in },
+            "/dev/null", cliOut);
+        const std::size_t output = fs::file_size(cliOut);
+        printRate((std::string("(g) ") + what).c_str(), fs::file_size(in), output, run.seconds);
+        std::printf("    time per output byte against no limit: %.2f; peak memory %.1f MB\n",
+            (run.seconds / output) / (plainSeconds / plainOutput), run.peakMB);
+    }
 
     fs::remove_all(work);
     return 0;

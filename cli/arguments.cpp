@@ -2,9 +2,10 @@
 
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
+#include "zeilwerk/procedure_text.h"
 
 const char* const usageText
-    = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [EINGABE]\n"
+    = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N] [EINGABE]\n"
       "\n"
       "Schreibt eine Visual-Basic-Prozedur NAME, die den Text der Datei EINGABE Zeile für\n"
       "Zeile in der Variablen msg aufbaut. Ohne EINGABE oder mit \"-\" wird die\n"
@@ -14,6 +15,10 @@ const char* const usageText
       "  --output DATEI  in DATEI schreiben statt in die Standardausgabe (\"-\"); DATEI wird\n"
       "                  erst ersetzt, wenn der Text vollständig ist; in ein Gerät oder\n"
       "                  eine Pipe wird unmittelbar geschrieben\n"
+      "  --max-line-length N\n"
+      "                  keine Zeile länger als N Zeichen (mindestens 36): eine längere\n"
+      "                  Zeile wird auf mehrere Anweisungen verteilt. Der Visual-Basic-Editor\n"
+      "                  nimmt höchstens 1023 Zeichen in einer Zeile.\n"
       "  --help          diese Hilfe\n"
       "  --version       die Version\n"
       "\n"
@@ -24,6 +29,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     Arguments result;
     bool haveName = false;
     bool optionsEnded = false;
+    std::optional<std::string> lineLength;
     const auto fail = [](std::string_view pattern, std::string_view value = {}) {
         return ParsedArguments { {}, zeilwerk::fill(pattern, { value }) };
     };
@@ -39,12 +45,17 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else if (isOption && arg == "--version") {
             result.action = Arguments::Action::version;
             return { result, {} };
-        } else if (isOption && (arg == "--name" || arg == "--output")) {
+        } else if (isOption
+            && (arg == "--name" || arg == "--output" || arg == "--max-line-length")) {
             if (i + 1 >= args.size())
                 return fail(zeilwerk::message::missingValue, arg);
-            std::string& target = arg == "--name" ? result.name : result.output.emplace();
-            target = args[++i];
+            if (arg == "--max-line-length")
+                lineLength = args[++i];
+            else
+                (arg == "--name" ? result.name : result.output.emplace()) = args[++i];
             haveName = haveName || arg == "--name";
+        } else if (isOption && arg.starts_with("--max-line-length=")) {
+            lineLength = arg.substr(18);
         } else if (isOption && arg.starts_with("--name=")) {
             result.name = arg.substr(7);
             haveName = true;
@@ -62,6 +73,17 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         return fail(zeilwerk::message::missingName);
     if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
         return fail(zeilwerk::message::blankName);
+    if (lineLength) {
+        const std::string& n = *lineLength;
+        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != n.npos)
+            return fail(zeilwerk::message::lineLengthNotANumber, n);
+        result.maxLineLength = std::stoul(n);
+        if (result.maxLineLength < zeilwerk::ProcedureWriter::leastMaxLineLength)
+            return fail(zeilwerk::message::lineLengthTooSmall, n);
+        if (!zeilwerk::ProcedureWriter::headerFits(
+                zeilwerk::procedureName(result.name), result.maxLineLength))
+            return fail(zeilwerk::message::nameTooLongForLineLength, n);
+    }
     if (result.output && result.output->empty())
         return fail(zeilwerk::message::emptyOutputName);
     // "-" is the standard stream, for the input as for the output.

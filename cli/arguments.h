@@ -1,7 +1,8 @@
 #pragma once
 
-// The command line of zeilwerk-cli:  --name NAME [--output FILE] [FILE]
+// The command line of zeilwerk-cli:  --name NAME [--output FILE] [--max-line-length N] [FILE]
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct Arguments {
     std::string name; // as given (UTF-8)
     std::optional<std::string> input; // none: the standard input
     std::optional<std::string> output; // none: the standard output
+    std::size_t maxLineLength = 0; // 0: lines as long as they come
 };
 
 // The call, or a German message saying what is wrong with it.

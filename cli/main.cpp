@@ -25,12 +25,13 @@ fs::path pathOf(const std::string& utf8)
 }
 
 // Reads and converts on this thread while `write` takes the text on another.
-void writeInBackground(
-    const std::string& name, zeilwerk::Input& input, BackgroundWriter::Write write)
+void writeInBackground(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
+    BackgroundWriter::Write write)
 {
     BackgroundWriter background(std::move(write));
     zeilwerk::ProcedureWriter writer(
-        name, [&](std::string_view bytes) { background.submit(bytes); }, 1024 * 1024);
+        name, [&](std::string_view bytes) { background.submit(bytes); }, 1024 * 1024,
+        maxLineLength);
     input.readInto(writer);
     writer.finish();
     background.finish();
@@ -56,17 +57,20 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
 }
 
 // Writes the procedure for `input` to the standard output.
-void writeToStandardOutput(const std::string& name, zeilwerk::Input& input)
+void writeToStandardOutput(
+    const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input)
 {
     namespace message = zeilwerk::message;
     if (zeilwerk::platform::writesIntoInput(input.id(), zeilwerk::platform::standardOutputId()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
-    zeilwerk::withFailure(message::standardOutputCannotBeWritten, {},
-        [&] { writeInBackground(name, input, zeilwerk::platform::writeStandardOutput); });
+    zeilwerk::withFailure(message::standardOutputCannotBeWritten, {}, [&] {
+        writeInBackground(name, maxLineLength, input, zeilwerk::platform::writeStandardOutput);
+    });
 }
 
 // Writes the procedure for `input` to the file `output` names; see OutputTarget.
-void writeToFile(const std::string& name, zeilwerk::Input& input, const std::string& output)
+void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
+    const std::string& output)
 {
     namespace message = zeilwerk::message;
     using zeilwerk::platform::OutputTarget;
@@ -80,7 +84,8 @@ void writeToFile(const std::string& name, zeilwerk::Input& input, const std::str
     if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(message::cannotWrite, output, [&] {
-        writeInBackground(name, input, [&](std::string_view bytes) { target->write(bytes); });
+        writeInBackground(
+            name, maxLineLength, input, [&](std::string_view bytes) { target->write(bytes); });
         target->commit();
     });
 }
@@ -93,9 +98,9 @@ void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams
                                             : zeilwerk::Input::standardInput();
     const std::string name = zeilwerk::procedureName(arguments.name);
     if (arguments.output)
-        writeToFile(name, input, *arguments.output);
+        writeToFile(name, arguments.maxLineLength, input, *arguments.output);
     else
-        writeToStandardOutput(name, input);
+        writeToStandardOutput(name, arguments.maxLineLength, input);
 }
 
 // Like coreutils' close_stdout: what was printed must have arrived, or the exit status says

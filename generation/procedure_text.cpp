@@ -36,19 +36,21 @@ char* put(char* out, std::string_view piece)
 
 } // namespace
 
-ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize)
-    : ProcedureWriter(name, std::move(sink), flushSize, std::string())
+ProcedureWriter::ProcedureWriter(
+    std::string_view name, Sink sink, std::size_t flushSize, std::size_t maxLineLength)
+    : ProcedureWriter(name, std::move(sink), flushSize, std::string(), maxLineLength)
 { }
 
 ProcedureWriter::ProcedureWriter(std::string_view name, std::string reused)
     : ProcedureWriter(name, {}, 0, std::move(reused))
 { }
 
-ProcedureWriter::ProcedureWriter(
-    std::string_view name, Sink sink, std::size_t flushSize, std::string storage)
+ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize,
+    std::string storage, std::size_t maxLineLength)
     : sink_(std::move(sink))
     , flushSize_(std::max(flushSize, minimumFlushSize))
     , storage_(std::move(storage))
+    , maxLineLength_(maxLineLength == 0 ? 0 : std::max(maxLineLength, leastMaxLineLength))
 {
     storage_.resize(sink_ ? flushSize_ : std::max<std::size_t>(storage_.capacity(), 4096));
     append(piece::headerStart);
@@ -114,6 +116,8 @@ void ProcedureWriter::beginStatement(char firstByte)
 
 void ProcedureWriter::write(std::string_view input)
 {
+    if (maxLineLength_ != 0)
+        return writeLimited(input);
     const char* in = input.data();
     const char* const inEnd = in + input.size();
     while (in < inEnd) {
@@ -169,6 +173,8 @@ void ProcedureWriter::write(std::string_view input)
 
 void ProcedureWriter::finish()
 {
+    if (maxLineLength_ != 0)
+        finishLimited();
     if (inLine_)
         append(std::string_view(&quote, 1));
     inLine_ = false;

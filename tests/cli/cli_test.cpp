@@ -111,6 +111,28 @@ TEST_F(CommandLine, AnswersEachCall)
                 + hilfe.substr(hilfe.find("\r\n")),
             "" },
         { "--version", 0, "zeilwerk-cli 1.0.0\n", "" },
+        { "--name Hilfe --max-line-length=1023 hilfe.txt", 0, hilfe, "" },
+        { "--name Hilfe --max-line-length 36 hilfe.txt", 0,
+            "Private Sub Hilfe ()\r\n"
+            "  Dim msg As String\r\n"
+            "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
+            "  msg = msg + \"Er sagte \"\r\n"
+            "  msg = msg + Chr$(34) + \"\"\r\n"
+            "  msg = msg + \"Ja\"\r\n"
+            "  msg = msg + Chr$(34) + \"\"\r\n"
+            "End Sub\r\n",
+            "" },
+        { "--name X --max-line-length 35 hilfe.txt", 2, "",
+            "zeilwerk-cli: Die Zeilenlänge 35 ist zu klein: Es müssen mindestens 36 Zeichen sein, "
+            "so lang wird die Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“."
+                + wrongCall },
+        { "--name X --max-line-length 1e3 hilfe.txt", 2, "",
+            "zeilwerk-cli: „1e3“ ist keine Zeilenlänge; --max-line-length braucht eine ganze Zahl."
+                + wrongCall },
+        { "--name Ein_sehr_langer_Name_fuer_die_Prozedur --max-line-length 40 hilfe.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur ist zu lang für Zeilen von höchstens 40 Zeichen: "
+            "Die Kopfzeile „Private Sub NAME ()“ kann nicht geteilt werden."
+                + wrongCall },
         { "--name Hilfe -- hilfe.txt --name", 2, "",
             "zeilwerk-cli: Es kann nur eine Eingabedatei umgewandelt werden." + wrongCall },
         { "hilfe.txt", 2, "",

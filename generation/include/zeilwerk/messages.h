@@ -81,6 +81,14 @@ inline constexpr std::string_view missingName = "Der Name der Prozedur fehlt (--
 inline constexpr std::string_view blankName
     = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
 inline constexpr std::string_view emptyOutputName = "Der Name der Ausgabedatei ist leer.";
+inline constexpr std::string_view lineLengthNotANumber
+    = "„%1“ ist keine Zeilenlänge; --max-line-length braucht eine ganze Zahl.";
+inline constexpr std::string_view lineLengthTooSmall
+    = "Die Zeilenlänge %1 ist zu klein: Es müssen mindestens 36 Zeichen sein, so lang wird die "
+      "Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“.";
+inline constexpr std::string_view nameTooLongForLineLength
+    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
+      "„Private Sub NAME ()“ kann nicht geteilt werden.";
 
 // The window.
 inline constexpr std::string_view cannotConvert = "Die Datei „%1“ konnte nicht umgewandelt werden.";

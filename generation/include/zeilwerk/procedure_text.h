@@ -45,8 +45,21 @@ public:
     // Writes the header for `name` (taken as it is) and the declaration. With a sink, text
     // is handed over whenever about `flushSize` bytes are ready and at finish(); without
     // one, the whole text is kept and taken with takeText().
-    explicit ProcedureWriter(
-        std::string_view name, Sink sink = {}, std::size_t flushSize = 256 * 1024);
+    //
+    // With `maxLineLength` (0: none), no line of the text is longer than that many characters
+    // without its CR LF: a line of the input whose statement would be longer is written as
+    // several statements that each append the next piece of it, every one short enough to
+    // take the continuation too. The header must fit (see headerFits); the least length is
+    // leastMaxLineLength.
+    explicit ProcedureWriter(std::string_view name, Sink sink = {},
+        std::size_t flushSize = 256 * 1024, std::size_t maxLineLength = 0);
+
+    // The least line length that every input can be kept within: the statement for a single
+    // quote, "  msg = msg + Chr$(34) + \"\"", with room for the continuation.
+    static constexpr std::size_t leastMaxLineLength = 36;
+
+    // True when the header line for `name` is at most `maxLineLength` characters long.
+    static bool headerFits(std::string_view name, std::size_t maxLineLength);
 
     // Without a sink, building in the memory of `reused` (a text taken earlier), so that
     // converting again needs no fresh memory.
@@ -62,7 +75,8 @@ public:
     std::string takeText();
 
 private:
-    ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize, std::string storage);
+    ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize, std::string storage,
+        std::size_t maxLineLength = 0);
     void beginStatement(char firstByte);
     void append(std::string_view bytes);
     void makeRoom(std::size_t bytes);
@@ -75,6 +89,24 @@ private:
     bool inLine_ = false;
     bool afterCR_ = false;
     bool anyStatement_ = false;
+
+    // With a line-length limit (procedure_text_limited.cpp): each line is held back, at most
+    // one statement's worth, until it is known whether it fits as one statement.
+    void writeLimited(std::string_view input);
+    void finishLimited();
+    void startLine();
+    void endLine();
+    void addCharacter(char c);
+    void addToPiece(char c);
+    void writePiece(bool anotherFollows);
+    void releaseHeldLine(bool anotherFollows);
+    std::size_t maxLineLength_ = 0;
+    std::string piece_; // characters of the present line not yet written
+    std::size_t pieceLength_ = 0; // the length of their string expression
+    bool splitting_ = false; // the present line is written in pieces
+    std::string heldLine_; // a whole line that fits one statement, waiting to be written
+    std::size_t heldLength_ = 0;
+    bool haveHeldLine_ = false;
 };
 
 } // namespace zeilwerk

@@ -1,0 +1,153 @@
+#include "zeilwerk/in_memory.h"
+#include "zeilwerk/procedure_text.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+using zeilwerk::ProcedureWriter;
+
+namespace {
+
+std::string limited(std::string_view input, std::size_t maxLineLength, std::size_t split = 0)
+{
+    std::string text;
+    ProcedureWriter writer(
+        "P", [&](std::string_view b) { text += b; }, 4096, maxLineLength);
+    for (std::size_t at = 0; at < input.size(); at += split ? split : input.size())
+        writer.write(input.substr(at, split ? split : input.size()));
+    writer.finish();
+    return text;
+}
+
+// The statements between the declaration and "End Sub", each line without its CR LF.
+std::vector<std::string> statements(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
+}
+
+// What the statements build in msg, as Visual Basic would run them.
+std::string evaluate(const std::vector<std::string>& lines)
+{
+    std::string msg;
+    for (const std::string& line : lines) {
+        const std::string start = "  msg = msg + ";
+        if (line.empty())
+            continue;
+        EXPECT_TRUE(line.starts_with(start)) << line;
+        std::string_view rest = std::string_view(line).substr(start.size());
+        while (!rest.empty()) {
+            if (rest.starts_with("Chr$(34)")) {
+                msg += '"';
+                rest.remove_prefix(8);
+            } else if (rest.starts_with("vbCrLf")) {
+                msg += "\r\n";
+                rest.remove_prefix(6);
+            } else {
+                EXPECT_EQ(rest.front(), '"') << line;
+                const std::size_t close = rest.find('"', 1);
+                msg += rest.substr(1, close - 1);
+                rest.remove_prefix(close + 1);
+            }
+            if (rest.starts_with(" + "))
+                rest.remove_prefix(3);
+            else
+                EXPECT_TRUE(rest.empty()) << line;
+        }
+    }
+    return msg;
+}
+
+// The lines of the input joined by CR LF, as the procedure builds them.
+std::string joinedLines(const std::string& input)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' || input[i] == '\n') {
+            if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n')
+                ++i;
+            if (i + 1 < input.size())
+                joined += "\r\n";
+        } else {
+            joined += input[i];
+        }
+    }
+    return joined;
+}
+
+} // namespace
+
+TEST(LineLimit, SplitsOnlyWhatDoesNotFit)
+{
+    const std::string s = "  msg = msg + ";
+    const struct {
+        const char* what;
+        std::string input;
+        std::size_t limit;
+        std::vector<std::string> statements;
+    } cases[] = {
+        { "a last line that just fits", std::string(20, 'a'), 36,
+            { s + '"' + std::string(20, 'a') + '"' } },
+        { "one character more", std::string(21, 'a'), 36,
+            { s + '"' + std::string(11, 'a') + '"', s + '"' + std::string(10, 'a') + '"' } },
+        { "a followed line keeps room for the continuation", std::string(20, 'a') + "\r\nb", 36,
+            { s + '"' + std::string(11, 'a') + '"', s + '"' + std::string(9, 'a') + "\" + vbCrLf",
+                s + "\"b\"" } },
+        { "a quote at the cut", "abcdefghi\"jk", 40,
+            { s + "\"abcdefghi\"", s + "Chr$(34) + \"jk\"" } },
+        { "only quotes", "\"\"\"", 36,
+            { s + "Chr$(34) + \"\"", s + "Chr$(34) + \"\"", s + "Chr$(34) + \"\"" } },
+        { "empty lines", "\r\n\r\n", 36, { s + "\"\" + vbCrLf", s + "\"\"" } },
+        { "no lines at all", "", 36, { "" } },
+        { "a long last line with a final line end", std::string(25, 'x') + "\r\n", 40,
+            { s + '"' + std::string(15, 'x') + '"', s + '"' + std::string(10, 'x') + '"' } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = limited(c.input, c.limit);
+        EXPECT_EQ(statements(text), c.statements);
+        EXPECT_EQ(text.substr(0, text.find("\r\n")), "Private Sub P ()");
+        EXPECT_TRUE(text.ends_with("\r\nEnd Sub\r\n"));
+    }
+}
+
+TEST(LineLimit, WithoutALimitOrWithRoomEnoughTheTextIsAsBefore)
+{
+    const std::string input = "Zeile 1\r\nEr sagte \"Ja\"\r\n\"\"\r\nlast";
+    EXPECT_EQ(limited(input, 0), zeilwerk::procedureText("P", input));
+    EXPECT_EQ(limited(input, 1023), zeilwerk::procedureText("P", input));
+}
+
+TEST(LineLimit, KeepsEveryLineWithinTheLimitAndBuildsTheSameText)
+{
+    std::mt19937 random(36);
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            everyByte.push_back(static_cast<char>(b));
+    }
+    const std::string alphabet = "\"\"\"\"ab \t\r\n\xE4";
+    for (int round = 0; round < 400; ++round) {
+        std::string input(random() % 300, 'x');
+        for (char& c : input)
+            c = alphabet[random() % alphabet.size()];
+        if (round % 10 == 0)
+            input += everyByte;
+        const std::size_t limit = 36 + random() % 60;
+        const std::string text = limited(input, limit, 1 + random() % 50);
+        for (const std::string& line : statements(text))
+            ASSERT_LE(line.size(), limit) << line;
+        ASSERT_EQ(evaluate(statements(text)), joinedLines(input)) << input;
+        // A line that fits stays one statement: with a large limit nothing is split.
+        if (round % 50 == 0) {
+            ASSERT_EQ(limited(input, 100000), zeilwerk::procedureText("P", input));
+        }
+    }
+}
