@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -145,6 +146,35 @@ FileHandle createNew(const std::filesystem::path& folder, const wchar_t* prefix,
             throwLastError();
     }
     throw std::system_error(std::make_error_code(std::errc::file_exists));
+}
+
+// The one new file that exists while zeilwerk-cli writes: deleted when the console asks the
+// program to end (Ctrl+C, Ctrl+Break, the window closed), which then ends as usual. It is
+// open with FILE_SHARE_DELETE, so it can be deleted while open.
+wchar_t pendingName[32768];
+volatile LONG havePending = 0;
+
+BOOL WINAPI removePending(DWORD)
+{
+    if (havePending)
+        ::DeleteFileW(pendingName);
+    return FALSE;
+}
+
+void holdPending(const std::filesystem::path& name)
+{
+    const std::wstring& text = name.native();
+    if (text.size() >= std::size(pendingName))
+        return;
+    std::copy(text.begin(), text.end(), pendingName);
+    pendingName[text.size()] = L'\0';
+    havePending = 1;
+    ::SetConsoleCtrlHandler(removePending, TRUE);
+}
+
+void dropPending()
+{
+    havePending = 0;
 }
 
 // The path an open file finally has, after links.
@@ -336,6 +366,7 @@ OutputTarget::OutputTarget(const std::filesystem::path& target)
     }
     file_ = createNew(
         target_.parent_path(), L".zeilwerk-", GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL, pending_);
+    holdPending(pending_);
 }
 
 OutputTarget::~OutputTarget()
@@ -343,6 +374,7 @@ OutputTarget::~OutputTarget()
     if (!committed_ && !pending_.empty()) {
         file_.reset();
         ::DeleteFileW(pending_.c_str());
+        dropPending();
     }
 }
 
@@ -374,9 +406,11 @@ void OutputTarget::commit()
     if (!done) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(pending_.c_str());
+        dropPending();
         throwError(error);
     }
     committed_ = true;
+    dropPending();
 }
 
 } // namespace zeilwerk::platform
