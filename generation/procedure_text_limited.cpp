@@ -1,8 +1,12 @@
 // The procedure text with a limit on the length of its lines. A line of the input is held
-// back while it may still fit one statement; once it cannot, it is written in pieces, each
-// piece as long as the limit allows with room for the continuation, and a piece is written
-// as soon as the character after it is seen. Memory stays within a few times the limit.
+// back while it may still fit one statement; once it cannot, it is written in pieces as it
+// arrives, each piece as long as the limit allows with room for the continuation. Memory
+// stays within a few times the limit, and runs without quotes are copied whole.
+#include "byte_scan.h"
 #include "zeilwerk/procedure_text.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace zeilwerk {
 
@@ -11,17 +15,15 @@ constexpr char quote = '"';
 constexpr std::string_view openingAfterQuote = "Chr$(34) + \"";
 constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
 constexpr std::string_view pieceEnd = "\r\n";
-
-// How much the string expression of a piece grows by `c`: a quote that opens the piece is
-// written "Chr$(34) + " before the first literal, any other quote between two literals.
-std::size_t growth(char c, bool opensPiece)
-{
-    if (c != quote)
-        return 1;
-    return opensPiece ? openingAfterQuote.size() - 1 : quoteBetweenLiterals.size();
-}
-
 constexpr std::size_t emptyExpression = 2; // ""
+constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
+
+// How much a line's string expression grows by a quote: one that opens the line is written
+// "Chr$(34) + " before the first literal, any other between two literals.
+std::size_t quoteGrowth(bool opensLine)
+{
+    return opensLine ? openingAfterQuote.size() - 1 : quoteBetweenLiterals.size();
+}
 } // namespace
 
 bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLength)
@@ -31,22 +33,31 @@ bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLengt
 
 void ProcedureWriter::writeLimited(std::string_view input)
 {
-    for (const char c : input) {
+    const char* in = input.data();
+    const char* const end = in + input.size();
+    while (in < end) {
+        const char c = *in;
         if (afterCR_) {
             afterCR_ = false;
-            if (c == '\n')
+            if (c == '\n') {
+                ++in;
                 continue;
+            }
         }
         if (c == '\r' || c == '\n') {
             if (!inLine_)
                 startLine(); // an empty line
             endLine();
             afterCR_ = c == '\r';
+            ++in;
             continue;
         }
         if (!inLine_)
             startLine();
-        addCharacter(c);
+        const std::size_t run
+            = c == quote ? 1 : findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
+        addCharacters(std::string_view(in, run));
+        in += run;
     }
 }
 
@@ -76,7 +87,7 @@ void ProcedureWriter::endLine()
 {
     inLine_ = false;
     if (splitting_) {
-        writePiece(false);
+        closePiece(false);
         return;
     }
     heldLine_.swap(piece_);
@@ -84,61 +95,84 @@ void ProcedureWriter::endLine()
     haveHeldLine_ = true;
 }
 
-void ProcedureWriter::addCharacter(char c)
+// `run` is one quote or characters without any quote or line end.
+void ProcedureWriter::addCharacters(std::string_view run)
 {
     if (splitting_)
-        return addToPiece(c);
-    const std::size_t longer = pieceLength_ + growth(c, piece_.empty());
+        return writeInPieces(run);
+    const std::size_t longer
+        = pieceLength_ + (run[0] == quote ? quoteGrowth(piece_.empty()) : run.size());
     if (piece::statementStart.size() + longer <= maxLineLength_) {
-        piece_.push_back(c);
+        piece_.append(run);
         pieceLength_ = longer;
         return;
     }
-    // Too long for one statement even as the last: the line so far goes into pieces.
+    // Too long for one statement even as the last line: into pieces from its start.
+    splitting_ = true;
+    room_ = maxLineLength_ - piece::continuation.size();
+    pieceOpen_ = false;
     std::string line;
     line.swap(piece_);
-    line.push_back(c);
-    pieceLength_ = emptyExpression;
-    splitting_ = true;
-    for (const char each : line)
-        addToPiece(each);
+    replay(line);
+    writeInPieces(run);
 }
 
-void ProcedureWriter::addToPiece(char c)
+void ProcedureWriter::replay(std::string_view line)
 {
-    const std::size_t room = maxLineLength_ - piece::continuation.size();
-    if (piece::statementStart.size() + pieceLength_ + growth(c, piece_.empty()) > room)
-        writePiece(true);
-    pieceLength_ += growth(c, piece_.empty());
-    piece_.push_back(c);
-}
-
-// Writes the statement for the piece held, and a line end when more of the line follows.
-void ProcedureWriter::writePiece(bool anotherFollows)
-{
-    append(piece::statementStart);
-    std::string_view rest = piece_;
-    if (!rest.empty() && rest.front() == quote) {
-        append(openingAfterQuote);
-        rest.remove_prefix(1);
-    } else {
-        append(std::string_view(&quote, 1));
+    while (!line.empty()) {
+        const std::size_t run = line[0] == quote ? 1 : std::min(line.find(quote), line.size());
+        writeInPieces(line.substr(0, run));
+        line.remove_prefix(run);
     }
-    while (!rest.empty()) {
-        const std::size_t run = std::min(rest.find(quote), rest.size());
-        append(rest.substr(0, run));
-        rest.remove_prefix(run);
-        if (!rest.empty()) {
+}
+
+// Writes `run` (one quote, or characters without one) into the open piece statement, and
+// opens the next one where it does not fit within room_.
+void ProcedureWriter::writeInPieces(std::string_view run)
+{
+    const std::size_t start = piece::statementStart.size();
+    if (run[0] == quote) {
+        if (pieceOpen_ && start + pieceLength_ + quoteGrowth(false) > room_)
+            closePiece(true);
+        if (!pieceOpen_) {
+            append(piece::statementStart);
+            append(openingAfterQuote);
+            pieceLength_ = emptyExpression + quoteGrowth(true);
+            pieceOpen_ = true;
+        } else {
             append(quoteBetweenLiterals);
-            rest.remove_prefix(1);
+            pieceLength_ += quoteGrowth(false);
         }
+        return;
+    }
+    while (!run.empty()) {
+        if (pieceOpen_ && start + pieceLength_ >= room_)
+            closePiece(true);
+        if (!pieceOpen_) {
+            append(piece::statementStart);
+            append(std::string_view(&quote, 1));
+            pieceLength_ = emptyExpression;
+            pieceOpen_ = true;
+        }
+        const std::size_t part = std::min(run.size(), room_ - start - pieceLength_);
+        append(run.substr(0, part));
+        pieceLength_ += part;
+        run.remove_prefix(part);
+    }
+}
+
+// Ends the open piece statement, with a line end where more of the line follows.
+void ProcedureWriter::closePiece(bool anotherFollows)
+{
+    if (!pieceOpen_) { // an empty line
+        append(piece::statementStart);
+        append(std::string_view(&quote, 1));
     }
     append(std::string_view(&quote, 1));
     if (anotherFollows)
         append(pieceEnd);
+    pieceOpen_ = false;
     anyStatement_ = true;
-    piece_.clear();
-    pieceLength_ = emptyExpression;
 }
 
 // A whole line held back is written once it is known whether another follows: as one
@@ -146,18 +180,14 @@ void ProcedureWriter::writePiece(bool anotherFollows)
 void ProcedureWriter::releaseHeldLine(bool anotherFollows)
 {
     haveHeldLine_ = false;
-    const std::size_t room
+    const std::size_t fits
         = maxLineLength_ - (anotherFollows ? piece::continuation.size() : std::size_t(0));
-    piece_.swap(heldLine_);
-    pieceLength_ = heldLength_;
-    if (piece::statementStart.size() + heldLength_ <= room)
-        return writePiece(false);
-    std::string line;
-    line.swap(piece_);
-    pieceLength_ = emptyExpression;
-    for (const char c : line)
-        addToPiece(c);
-    writePiece(false);
+    room_ = piece::statementStart.size() + heldLength_ <= fits
+        ? noLimit
+        : maxLineLength_ - piece::continuation.size();
+    pieceOpen_ = false;
+    replay(heldLine_);
+    closePiece(false);
 }
 
 } // namespace zeilwerk

@@ -96,14 +96,17 @@ private:
     void finishLimited();
     void startLine();
     void endLine();
-    void addCharacter(char c);
-    void addToPiece(char c);
-    void writePiece(bool anotherFollows);
+    void addCharacters(std::string_view run);
+    void replay(std::string_view line);
+    void writeInPieces(std::string_view run);
+    void closePiece(bool anotherFollows);
     void releaseHeldLine(bool anotherFollows);
     std::size_t maxLineLength_ = 0;
-    std::string piece_; // characters of the present line not yet written
-    std::size_t pieceLength_ = 0; // the length of their string expression
+    std::string piece_; // characters of the present line held back
+    std::size_t pieceLength_ = 0; // the length of their, or the open piece's, expression
     bool splitting_ = false; // the present line is written in pieces
+    bool pieceOpen_ = false; // a piece statement is being written
+    std::size_t room_ = 0; // the longest that the piece statement may become
     std::string heldLine_; // a whole line that fits one statement, waiting to be written
     std::size_t heldLength_ = 0;
     bool haveHeldLine_ = false;
