@@ -1,6 +1,7 @@
 #include "zeilwerk/procedure_text.h"
 
 #include "byte_scan.h"
+#include "written_pieces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,14 +9,11 @@
 namespace zeilwerk {
 
 namespace {
-constexpr char quote = '"';
-constexpr std::string_view openingAfterQuote = "Chr$(34) + \"";
-constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
+using written::openingAfterQuote;
+using written::quote;
+using written::quoteBetweenLiterals;
 constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
 
-// The pieces as the writer puts them, with the quotes that close and open the literals.
-static_assert(openingAfterQuote.substr(0, 11) == piece::quoteAtLineStart);
-static_assert(quoteBetweenLiterals.substr(1, 14) == piece::quoteInsideLine);
 static_assert(statementSeparator == " + vbCrLf\r\n"
     && statementSeparator.substr(0, 9) == piece::continuation);
 

@@ -3,6 +3,7 @@
 // arrives, each piece as long as the limit allows with room for the continuation. Memory
 // stays within a few times the limit, and runs without quotes are copied whole.
 #include "byte_scan.h"
+#include "written_pieces.h"
 #include "zeilwerk/procedure_text.h"
 
 #include <algorithm>
@@ -11,9 +12,9 @@
 namespace zeilwerk {
 
 namespace {
-constexpr char quote = '"';
-constexpr std::string_view openingAfterQuote = "Chr$(34) + \"";
-constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
+using written::openingAfterQuote;
+using written::quote;
+using written::quoteBetweenLiterals;
 constexpr std::string_view pieceEnd = "\r\n";
 constexpr std::size_t emptyExpression = 2; // ""
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
