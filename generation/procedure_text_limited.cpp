@@ -7,6 +7,7 @@
 #include "zeilwerk/procedure_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zeilwerk {
@@ -17,6 +18,12 @@ using written::quote;
 using written::quoteBetweenLiterals;
 constexpr std::string_view pieceEnd = "\r\n";
 constexpr std::size_t emptyExpression = 2; // ""
+char* put(char* out, std::string_view piece)
+{
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+}
+
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
 
 // How much a line's string expression grows by a quote: one that opens the line is written
@@ -55,6 +62,10 @@ void ProcedureWriter::writeLimited(std::string_view input)
         }
         if (!inLine_)
             startLine();
+        if (splitting_) {
+            in = writeInPieces(in, end);
+            continue;
+        }
         const std::size_t run
             = c == quote ? 1 : findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
         addCharacters(std::string_view(in, run));
@@ -99,8 +110,6 @@ void ProcedureWriter::endLine()
 // `run` is one quote or characters without any quote or line end.
 void ProcedureWriter::addCharacters(std::string_view run)
 {
-    if (splitting_)
-        return writeInPieces(run);
     const std::size_t longer
         = pieceLength_ + (run[0] == quote ? quoteGrowth(piece_.empty()) : run.size());
     if (piece::statementStart.size() + longer <= maxLineLength_) {
@@ -114,52 +123,76 @@ void ProcedureWriter::addCharacters(std::string_view run)
     pieceOpen_ = false;
     std::string line;
     line.swap(piece_);
-    replay(line);
-    writeInPieces(run);
+    line.append(run);
+    writeInPieces(line.data(), line.data() + line.size());
 }
 
-void ProcedureWriter::replay(std::string_view line)
+// Writes the line from `in` on, up to its end or `end`, into piece statements of at most
+// room_ characters, straight into the buffer; returns where it stopped.
+const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
 {
-    while (!line.empty()) {
-        const std::size_t run = line[0] == quote ? 1 : std::min(line.find(quote), line.size());
-        writeInPieces(line.substr(0, run));
-        line.remove_prefix(run);
-    }
-}
-
-// Writes `run` (one quote, or characters without one) into the open piece statement, and
-// opens the next one where it does not fit within room_.
-void ProcedureWriter::writeInPieces(std::string_view run)
-{
-    const std::size_t start = piece::statementStart.size();
-    if (run[0] == quote) {
-        if (pieceOpen_ && start + pieceLength_ + quoteGrowth(false) > room_)
-            closePiece(true);
-        if (!pieceOpen_) {
-            append(piece::statementStart);
-            append(openingAfterQuote);
-            pieceLength_ = emptyExpression + quoteGrowth(true);
-            pieceOpen_ = true;
+    constexpr std::size_t start = piece::statementStart.size();
+    // The most one step writes besides a long run: the end of a full piece, the start of the
+    // next one and a quote's piece, or eight bytes of a short run.
+    constexpr std::size_t stepRoom = 1 + pieceEnd.size() + start + quoteBetweenLiterals.size() + 8;
+    // The state lives in locals while the loop writes through a char pointer, which could
+    // otherwise point at the members and make the compiler reload them at every byte.
+    char* out = storage_.data() + used_;
+    char* outEnd = storage_.data() + storage_.size();
+    std::size_t length = pieceLength_;
+    bool open = pieceOpen_;
+    const std::size_t limit = room_ - start;
+    while (in < end && *in != '\r' && *in != '\n') {
+        if (static_cast<std::size_t>(outEnd - out) < stepRoom) {
+            used_ = static_cast<std::size_t>(out - storage_.data());
+            makeRoom(stepRoom);
+            out = storage_.data() + used_;
+            outEnd = storage_.data() + storage_.size();
+        }
+        const bool isQuote = *in == quote;
+        if (open && length + (isQuote ? quoteBetweenLiterals.size() : 1) > limit) {
+            *out++ = quote;
+            out = put(out, pieceEnd);
+            open = false;
+        }
+        if (isQuote) {
+            if (open) {
+                out = put(out, quoteBetweenLiterals);
+                length += quoteGrowth(false);
+            } else {
+                out = put(put(out, piece::statementStart), openingAfterQuote);
+                length = emptyExpression + quoteGrowth(true);
+                open = true;
+            }
+            ++in;
+            continue;
+        }
+        if (!open) {
+            out = put(out, piece::statementStart);
+            *out++ = quote;
+            length = emptyExpression;
+            open = true;
+        }
+        // A run without quotes, as far as the piece has room for it.
+        const std::size_t run
+            = std::min(findLineEndOrQuote(in, static_cast<std::size_t>(end - in)), limit - length);
+        if (run <= 8 && end - in >= 8) {
+            std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
+            out += run;
         } else {
-            append(quoteBetweenLiterals);
-            pieceLength_ += quoteGrowth(false);
+            used_ = static_cast<std::size_t>(out - storage_.data());
+            append(std::string_view(in, run));
+            out = storage_.data() + used_;
+            outEnd = storage_.data() + storage_.size();
         }
-        return;
+        length += run;
+        in += run;
     }
-    while (!run.empty()) {
-        if (pieceOpen_ && start + pieceLength_ >= room_)
-            closePiece(true);
-        if (!pieceOpen_) {
-            append(piece::statementStart);
-            append(std::string_view(&quote, 1));
-            pieceLength_ = emptyExpression;
-            pieceOpen_ = true;
-        }
-        const std::size_t part = std::min(run.size(), room_ - start - pieceLength_);
-        append(run.substr(0, part));
-        pieceLength_ += part;
-        run.remove_prefix(part);
-    }
+    used_ = static_cast<std::size_t>(out - storage_.data());
+    pieceLength_ = length;
+    anyStatement_ = anyStatement_ || open;
+    pieceOpen_ = open;
+    return in;
 }
 
 // Ends the open piece statement, with a line end where more of the line follows.
@@ -187,7 +220,7 @@ void ProcedureWriter::releaseHeldLine(bool anotherFollows)
         ? noLimit
         : maxLineLength_ - piece::continuation.size();
     pieceOpen_ = false;
-    replay(heldLine_);
+    writeInPieces(heldLine_.data(), heldLine_.data() + heldLine_.size());
     closePiece(false);
 }
 

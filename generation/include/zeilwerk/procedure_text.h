@@ -97,8 +97,7 @@ private:
     void startLine();
     void endLine();
     void addCharacters(std::string_view run);
-    void replay(std::string_view line);
-    void writeInPieces(std::string_view run);
+    const char* writeInPieces(const char* in, const char* end);
     void closePiece(bool anotherFollows);
     void releaseHeldLine(bool anotherFollows);
     std::size_t maxLineLength_ = 0;
