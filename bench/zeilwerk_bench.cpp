@@ -200,8 +200,8 @@ double writeAndReadBack(const fs::path& folder, std::size_t size)
         zeilwerk::platform::ScratchFile file(folder);
         for (std::size_t done = 0; done < size; done += block.size())
             file.write(std::string_view(block).substr(0, std::min(block.size(), size - done)));
-        const std::string back = file.readAll();
-        if (back.size() != size)
+        std::string back(size, '\0');
+        if (file.size() != size || file.readAt(back.data(), size, 0) != size)
             std::exit(1);
     }
     return secondsSince(start);

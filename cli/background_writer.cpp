@@ -16,18 +16,17 @@ BackgroundWriter::~BackgroundWriter()
     thread_.join();
 }
 
-void BackgroundWriter::submit(std::string_view bytes)
+void BackgroundWriter::handOver(std::string& buffer, std::size_t size)
 {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failure_ || queued_.size() < depth_; });
     rethrowFailure();
-    std::string piece;
+    queued_.push_back({ std::move(buffer), size });
+    buffer.clear();
     if (!spare_.empty()) {
-        piece = std::move(spare_.back());
+        buffer.swap(spare_.back());
         spare_.pop_back();
     }
-    piece.assign(bytes);
-    queued_.push_back(std::move(piece));
     changed_.notify_all();
 }
 
@@ -51,20 +50,20 @@ void BackgroundWriter::run()
         changed_.wait(lock, [this] { return stopping_ || (!queued_.empty() && !failure_); });
         if (stopping_)
             return;
-        std::string piece = std::move(queued_.front());
+        Piece piece = std::move(queued_.front());
         queued_.pop_front();
         writing_ = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            write_(piece);
+            write_(std::string_view(piece.buffer.data(), piece.size));
         } catch (...) {
             failure = std::current_exception();
         }
         lock.lock();
         writing_ = false;
         failure_ = failure_ ? failure_ : failure;
-        spare_.push_back(std::move(piece));
+        spare_.push_back(std::move(piece.buffer));
         changed_.notify_all();
     }
 }

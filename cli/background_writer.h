@@ -1,7 +1,9 @@
 #pragma once
 
 // Writes pieces of output on a thread of its own, so that writing the file and making the
-// next piece of text overlap. At most `depth` pieces wait, so memory stays bounded.
+// next piece of text overlap. Pieces change hands without a copy: the buffer handed over is
+// queued, and a free one of the same size goes back. At most `depth` pieces wait, so memory
+// stays bounded.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,14 +26,20 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Queues a copy of `bytes`; waits while the queue is full. Throws what an earlier write
-    // threw.
-    void submit(std::string_view bytes);
+    // Queues the first `size` bytes of `buffer` and leaves a free buffer in its place (an
+    // empty one until the first written piece comes back); waits while the queue is full.
+    // Throws what an earlier write threw.
+    void handOver(std::string& buffer, std::size_t size);
 
     // Waits until everything queued is written; throws what a write threw.
     void finish();
 
 private:
+    struct Piece {
+        std::string buffer;
+        std::size_t size;
+    };
+
     void run();
     void rethrowFailure();
 
@@ -39,7 +47,7 @@ private:
     std::size_t depth_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> queued_;
+    std::deque<Piece> queued_;
     std::vector<std::string> spare_;
     bool writing_ = false;
     bool stopping_ = false;

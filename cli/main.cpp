@@ -30,8 +30,8 @@ void writeInBackground(const std::string& name, std::size_t maxLineLength, zeilw
 {
     BackgroundWriter background(std::move(write));
     zeilwerk::ProcedureWriter writer(
-        name, [&](std::string_view bytes) { background.submit(bytes); }, 1024 * 1024,
-        maxLineLength);
+        name, [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); },
+        1024 * 1024, maxLineLength);
     input.readInto(writer);
     writer.finish();
     background.finish();

@@ -9,6 +9,12 @@
 #include <emmintrin.h>
 #define ZEILWERK_SCAN_SSE2 1
 #endif
+// GCC and Clang compile single functions for AVX2 (target attribute), which then run only
+// where the processor has it.
+#if defined(ZEILWERK_SCAN_SSE2) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEILWERK_SCAN_AVX2 1
+#endif
 
 // Finding the next CR, LF or double quote is the inner loop of the conversion: bytes are
 // tested in blocks, and short distances cost no call.
@@ -72,5 +78,34 @@ inline std::size_t findLineEndOrQuote(const char* data, std::size_t size)
     return findLineEndOrQuoteByWords(data, size);
 #endif
 }
+
+#ifdef ZEILWERK_SCAN_AVX2
+// Thirty-two bytes at a time. Only for code that runs where the processor has AVX2 (see
+// ProcedureWriter).
+[[gnu::target("avx2")]] inline std::size_t findLineEndOrQuoteAvx2(
+    const char* data, std::size_t size)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i quote = _mm256_set1_epi8('"');
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i hits = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(block, cr), _mm256_cmpeq_epi8(block, lf)),
+            _mm256_cmpeq_epi8(block, quote));
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+    return i + findLineEndOrQuote(data + i, size - i);
+}
+
+// Whether this processor runs AVX2 code; asked once per writer.
+inline bool processorHasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+#endif
 
 } // namespace zeilwerk

@@ -5,6 +5,8 @@
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace zeilwerk {
@@ -25,17 +27,30 @@ Conversion::Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path
     , tempFolder_(std::move(tempFolder))
 { }
 
+namespace {
+// Reading the input and writing the text take most of the time, reading it back the rest.
+constexpr double writingShare = 0.8;
+constexpr std::size_t readBackSlice = 16 * 1024 * 1024;
+} // namespace
+
 void Conversion::FileinString(const std::filesystem::path& Datei)
 {
     const std::string name = askName();
-    std::string text;
+    Text text;
     try {
         text = convertThroughTempFile(Datei, name);
     } catch (const std::bad_alloc&) {
         throw ConversionError(fill(message::outOfMemory, { pathText(Datei) }));
     }
-    pane_.show(displayForm(text));
-    Inhalt_ = std::move(text);
+    pane_.show(displayForm(std::string_view(text.bytes.get(), text.size)));
+    Inhalt_ = std::move(text.bytes);
+    InhaltSize_ = text.size;
+}
+
+void Conversion::report(double done)
+{
+    if (progress_ && !progress_->carryOn(done))
+        throw Cancelled();
 }
 
 std::string Conversion::askName()
@@ -46,7 +61,7 @@ std::string Conversion::askName()
     return name;
 }
 
-std::string Conversion::convertThroughTempFile(
+Conversion::Text Conversion::convertThroughTempFile(
     const std::filesystem::path& Datei, std::string_view name)
 {
     // The name is asked for before the file is opened.
@@ -54,14 +69,37 @@ std::string Conversion::convertThroughTempFile(
 
     platform::ScratchFile scratch = createScratchFile();
     const std::string folder = pathText(scratchFolder_);
+    const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
+    report(0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
         ProcedureWriter writer(name, [&](std::string_view bytes) { scratch.write(bytes); });
-        input.readInto(writer);
+        input.readInto(writer, [&](std::uint64_t read) {
+            report(writingShare * std::min(1.0, static_cast<double>(read) / inputSize));
+        });
         writer.finish();
     });
-    std::string text
-        = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.readAll(); });
+    Text text = withFailure(message::cannotReadTempFile, folder, [&] { return readBack(scratch); });
     withFailure(message::cannotCloseTempFile, folder, [&] { scratch.close(); });
+    return text;
+}
+
+// The whole file, read into memory that is not filled first, in slices.
+Conversion::Text Conversion::readBack(platform::ScratchFile& scratch)
+{
+    const std::uint64_t size = scratch.size();
+    if (size > std::numeric_limits<std::size_t>::max())
+        throw std::bad_alloc();
+    Text text { std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size)), 0 };
+    while (text.size < size) {
+        const std::size_t got = scratch.readAt(text.bytes.get() + text.size,
+            std::min<std::size_t>(readBackSlice, static_cast<std::size_t>(size) - text.size),
+            text.size);
+        if (got == 0)
+            break;
+        text.size += got;
+        report(writingShare
+            + (1 - writingShare) * static_cast<double>(text.size) / static_cast<double>(size));
+    }
     return text;
 }
 

@@ -50,15 +50,19 @@ Input Input::standardInput()
     return Input(platform::InputFile::standardInput(), message::standardInputCannotBeRead, {});
 }
 
-void Input::readInto(ProcedureWriter& writer)
+void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(readSize);
+    std::uint64_t done = 0;
     while (true) {
         const std::size_t got
             = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), readSize); });
         if (got == 0)
             break;
         writer.write(std::string_view(buffer.get(), got));
+        done += got;
+        if (afterPiece)
+            afterPiece(done);
     }
 }
 

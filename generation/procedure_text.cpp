@@ -36,21 +36,29 @@ char* put(char* out, std::string_view piece)
 
 ProcedureWriter::ProcedureWriter(
     std::string_view name, Sink sink, std::size_t flushSize, std::size_t maxLineLength)
-    : ProcedureWriter(name, std::move(sink), flushSize, std::string(), maxLineLength)
+    : ProcedureWriter(name, std::move(sink), {}, flushSize, std::string(), maxLineLength)
+{ }
+
+ProcedureWriter::ProcedureWriter(
+    std::string_view name, Handover handover, std::size_t flushSize, std::size_t maxLineLength)
+    : ProcedureWriter(name, {}, std::move(handover), flushSize, std::string(), maxLineLength)
 { }
 
 ProcedureWriter::ProcedureWriter(std::string_view name, std::string reused)
-    : ProcedureWriter(name, {}, 0, std::move(reused))
+    : ProcedureWriter(name, {}, {}, 0, std::move(reused), 0)
 { }
 
-ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize,
-    std::string storage, std::size_t maxLineLength)
+ProcedureWriter::ProcedureWriter(std::string_view name, Sink sink, Handover handover,
+    std::size_t flushSize, std::string storage, std::size_t maxLineLength)
     : sink_(std::move(sink))
+    , handover_(std::move(handover))
+    , streaming_(sink_ || handover_)
     , flushSize_(std::max(flushSize, minimumFlushSize))
     , storage_(std::move(storage))
     , maxLineLength_(maxLineLength == 0 ? 0 : std::max(maxLineLength, leastMaxLineLength))
 {
-    storage_.resize(sink_ ? flushSize_ : std::max<std::size_t>(storage_.capacity(), 4096));
+    setWideScan(true);
+    storage_.resize(streaming_ ? flushSize_ : std::max<std::size_t>(storage_.capacity(), 4096));
     append(piece::headerStart);
     append(name);
     append(piece::headerEnd);
@@ -63,7 +71,7 @@ void ProcedureWriter::makeRoom(std::size_t bytes)
 {
     if (storage_.size() - used_ >= bytes)
         return;
-    if (sink_) {
+    if (streaming_) {
         flush();
         if (storage_.size() >= bytes)
             return;
@@ -73,8 +81,16 @@ void ProcedureWriter::makeRoom(std::size_t bytes)
 
 void ProcedureWriter::flush()
 {
-    if (used_ > 0)
-        sink_(std::string_view(storage_.data(), used_));
+    if (used_ > 0) {
+        if (handover_) {
+            handover_(storage_, used_);
+            // A buffer handed back is as large as this one; a new one is made so once.
+            if (storage_.size() < flushSize_)
+                storage_.resize(flushSize_);
+        } else {
+            sink_(std::string_view(storage_.data(), used_));
+        }
+    }
     used_ = 0;
 }
 
@@ -83,7 +99,7 @@ void ProcedureWriter::append(std::string_view bytes)
     if (bytes.empty())
         return;
     // With a sink, long runs pass through the fixed buffer in pieces.
-    while (sink_ && bytes.size() > storage_.size() - used_) {
+    while (streaming_ && bytes.size() > storage_.size() - used_) {
         const std::size_t part = storage_.size() - used_;
         std::memcpy(storage_.data() + used_, bytes.data(), part);
         used_ += part;
@@ -112,61 +128,109 @@ void ProcedureWriter::beginStatement(char firstByte)
     inLine_ = true;
 }
 
+// The write loop, compiled once for each way of scanning: each copy is flattened into the
+// function that picks the scan, so that the scan is inlined into the loop and the code for
+// AVX2 stays inside a function compiled for it.
+struct WriterLoop {
+    template <std::size_t (*find)(const char*, std::size_t)>
+    static void run(ProcedureWriter& w, std::string_view input)
+    {
+        const char* in = input.data();
+        const char* const inEnd = in + input.size();
+        while (in < inEnd) {
+            if (w.afterCR_) {
+                w.afterCR_ = false;
+                if (*in == '\n') {
+                    ++in;
+                    continue;
+                }
+            }
+            if (!w.inLine_) {
+                w.beginStatement(*in);
+                if (*in == quote)
+                    ++in;
+                continue;
+            }
+            // Inside a line: runs and quotes go straight into the buffer, through pointers
+            // held in registers, for as long as the buffer has room.
+            char* out = w.storage_.data() + w.used_;
+            char* const outEnd = w.storage_.data() + w.storage_.size();
+            std::size_t run;
+            bool lineEnded = false;
+            while (true) {
+                run = find(in, static_cast<std::size_t>(inEnd - in));
+                if (run == static_cast<std::size_t>(inEnd - in)
+                    || static_cast<std::size_t>(outEnd - out) < run + roomPerRun)
+                    break;
+                if (run <= 8 && inEnd - in >= 8)
+                    std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
+                else
+                    std::memcpy(out, in, run);
+                out += run;
+                in += run;
+                if (*in++ == quote) {
+                    out = put(out, quoteBetweenLiterals);
+                    continue;
+                }
+                *out++ = quote;
+                lineEnded = true;
+                break;
+            }
+            w.used_ = static_cast<std::size_t>(out - w.storage_.data());
+            if (lineEnded) {
+                w.inLine_ = false;
+                w.afterCR_ = in[-1] == '\r';
+                continue;
+            }
+            // The run reaches the end of this input, or the buffer is too full for it:
+            // append() copies it, flushing as it goes, and the quote or line end after it is
+            // handled by the loop above once there is room for its piece.
+            w.append(std::string_view(in, run));
+            in += run;
+            w.makeRoom(roomPerRun);
+        }
+    }
+};
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ZEILWERK_FLATTEN [[gnu::flatten]]
+#else
+#define ZEILWERK_FLATTEN
+#endif
+
+namespace {
+ZEILWERK_FLATTEN void writeNarrow(ProcedureWriter& writer, std::string_view input)
+{
+    WriterLoop::run<findLineEndOrQuote>(writer, input);
+}
+
+#ifdef ZEILWERK_SCAN_AVX2
+[[gnu::target("avx2")]] ZEILWERK_FLATTEN void writeWide(
+    ProcedureWriter& writer, std::string_view input)
+{
+    WriterLoop::run<findLineEndOrQuoteAvx2>(writer, input);
+}
+#endif
+} // namespace
+
+void ProcedureWriter::setWideScan(bool allowed)
+{
+#ifdef ZEILWERK_SCAN_AVX2
+    wideScan_ = allowed && processorHasAvx2();
+#else
+    wideScan_ = allowed && false;
+#endif
+}
+
 void ProcedureWriter::write(std::string_view input)
 {
     if (maxLineLength_ != 0)
         return writeLimited(input);
-    const char* in = input.data();
-    const char* const inEnd = in + input.size();
-    while (in < inEnd) {
-        if (afterCR_) {
-            afterCR_ = false;
-            if (*in == '\n') {
-                ++in;
-                continue;
-            }
-        }
-        if (!inLine_) {
-            beginStatement(*in);
-            if (*in == quote)
-                ++in;
-            continue;
-        }
-        // Inside a line: runs and quotes go straight into the buffer, through pointers held
-        // in registers, for as long as the buffer has room.
-        char* out = storage_.data() + used_;
-        char* const outEnd = storage_.data() + storage_.size();
-        std::size_t run;
-        while (true) {
-            run = findLineEndOrQuote(in, static_cast<std::size_t>(inEnd - in));
-            if (run == static_cast<std::size_t>(inEnd - in)
-                || static_cast<std::size_t>(outEnd - out) < run + roomPerRun)
-                break;
-            if (run <= 8 && inEnd - in >= 8)
-                std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
-            else
-                std::memcpy(out, in, run);
-            out += run;
-            in += run;
-            if (*in++ == quote) {
-                out = put(out, quoteBetweenLiterals);
-                continue;
-            }
-            *out++ = quote;
-            inLine_ = false;
-            afterCR_ = in[-1] == '\r';
-            break;
-        }
-        used_ = static_cast<std::size_t>(out - storage_.data());
-        if (!inLine_)
-            continue;
-        // The run reaches the end of this input, or the buffer is too full for it: append()
-        // copies it, flushing as it goes, and the quote or line end after it is handled by
-        // the loop above once there is room for its piece.
-        append(std::string_view(in, run));
-        in += run;
-        makeRoom(roomPerRun);
-    }
+#ifdef ZEILWERK_SCAN_AVX2
+    if (wideScan_)
+        return writeWide(*this, input);
+#endif
+    writeNarrow(*this, input);
 }
 
 void ProcedureWriter::finish()
@@ -179,7 +243,7 @@ void ProcedureWriter::finish()
     append(piece::lineEnd);
     append(piece::closingLine);
     append(piece::lineEnd);
-    if (sink_)
+    if (streaming_)
         flush();
 }
 

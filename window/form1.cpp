@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "busy_work.h"
 #include "fixed_font.h"
 #include "held_text.h"
 #include "window_texts.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -100,9 +102,21 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent)
 
 Form1::~Form1() = default;
 
-const std::string& Form1::Inhalt() const
+std::string_view Form1::Inhalt() const
 {
     return conversion_->Inhalt();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Closing during long work means "Abbrechen" first; the window closes when it has ended.
+    if (busy_) {
+        busy_->cancel();
+        closeWhenDone_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -123,6 +137,8 @@ void Form1::Form_Resize()
 
 void Form1::Command1_Click()
 {
+    if (busy_)
+        return;
     CommonDialog1.Filter = text::fileFilter.toString();
     CommonDialog1.Flags = CommonDialog::cdlOFNHideReadOnly | CommonDialog::cdlOFNFileMustExist;
     CommonDialog1.InitDir = programDriveRoot();
@@ -133,28 +149,65 @@ void Form1::Command1_Click()
 
 void Form1::FileinString(const QString& Datei)
 {
-    try {
-        conversion_->FileinString(std::filesystem::path(Datei.toStdU16String()));
-    } catch (const zeilwerk::ConversionError& error) {
-        showError(error.what());
-    } catch (const std::exception&) {
-        showError(zeilwerk::fill(
-            zeilwerk::message::cannotConvert, { QDir::toNativeSeparators(Datei).toStdString() }));
+    std::string failure;
+    {
+        BusyWork busy(this, text::converting.toString());
+        busy_ = &busy;
+        conversion_->setProgress(&busy);
+        try {
+            conversion_->FileinString(std::filesystem::path(Datei.toStdU16String()));
+        } catch (const zeilwerk::Cancelled&) {
+            // Ended by the user: nothing changed, nothing to say.
+        } catch (const zeilwerk::ConversionError& error) {
+            failure = error.what();
+        } catch (const std::exception&) {
+            failure = zeilwerk::fill(zeilwerk::message::cannotConvert,
+                { QDir::toNativeSeparators(Datei).toStdString() });
+        }
+        conversion_->setProgress(nullptr);
+        busy_ = nullptr;
     }
+    // Shown once the work has ended and the window takes input again.
+    if (!failure.empty())
+        showError(failure);
+    closeIfAsked();
 }
 
 void Form1::Command2_Click()
 {
-    // The whole text is made first: if that fails, the clipboard keeps what it held.
-    std::unique_ptr<QMimeData> data;
-    try {
-        data = std::make_unique<QMimeData>();
-        data->setText(heldToQString(Inhalt()));
-    } catch (const std::bad_alloc&) {
-        showError(zeilwerk::message::tooLargeForClipboard);
+    if (busy_)
         return;
+    // The whole text is made first, as UTF-8 that the clipboard hands out unchanged: if that
+    // fails or is cancelled, the clipboard keeps what it held.
+    QByteArray utf8;
+    bool made = false;
+    bool tooLarge = false;
+    {
+        BusyWork busy(this, text::copying.toString());
+        busy_ = &busy;
+        try {
+            utf8 = heldToUtf8(Inhalt(), [&](double done) { return busy.carryOn(done); });
+            made = true;
+        } catch (const zeilwerk::Cancelled&) {
+        } catch (const std::bad_alloc&) {
+            tooLarge = true;
+        }
+        busy_ = nullptr;
     }
-    QGuiApplication::clipboard()->setMimeData(data.release());
+    if (tooLarge)
+        showError(zeilwerk::message::tooLargeForClipboard);
+    if (made) {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/plain"), utf8);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    closeIfAsked();
+}
+
+void Form1::closeIfAsked()
+{
+    if (closeWhenDone_)
+        close();
 }
 
 void Form1::Command3_Click()

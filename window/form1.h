@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class BusyWork;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -22,10 +23,11 @@ public:
     ~Form1() override;
 
     // The whole last procedure text, as it goes to the clipboard.
-    const std::string& Inhalt() const;
+    std::string_view Inhalt() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Form_Load();
@@ -35,6 +37,7 @@ private:
     void Command3_Click();
     void FileinString(const QString& Datei);
     void showError(std::string_view message);
+    void closeIfAsked();
 
     Dialogs& dialogs_;
     QPlainTextEdit* Text1;
@@ -49,4 +52,6 @@ private:
     std::unique_ptr<Prompt> prompt_;
     std::unique_ptr<Pane> pane_;
     std::unique_ptr<zeilwerk::Conversion> conversion_;
+    BusyWork* busy_ = nullptr; // the long work under way, if any
+    bool closeWhenDone_ = false;
 };

@@ -13,4 +13,7 @@ inline constexpr QStringView fileFilter = u"Textdateien | *.txt | Alle Dateien |
 inline constexpr QStringView command1Caption = u"&Datei...";
 inline constexpr QStringView command2Caption = u"In &Ablage";
 inline constexpr QStringView command3Caption = u"&Ende";
+inline constexpr QStringView converting = u"Die Datei wird umgewandelt …";
+inline constexpr QStringView copying = u"Der Text wird in die Ablage gelegt …";
+inline constexpr QStringView cancelCaption = u"Abbrechen";
 } // namespace text

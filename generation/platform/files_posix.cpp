@@ -205,6 +205,14 @@ FileId InputFile::id() const
     return idOf(fd(handle_));
 }
 
+std::uint64_t InputFile::size() const
+{
+    struct stat info { };
+    if (!owned_.valid() || ::fstat(fd(handle_), &info) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
 void writeStandardOutput(std::string_view bytes)
 {
     writeAll(STDOUT_FILENO, bytes);
@@ -245,27 +253,23 @@ void ScratchFile::write(std::string_view bytes)
     writeAll(fd(file_.get()), bytes);
 }
 
-std::string ScratchFile::readAll()
+std::uint64_t ScratchFile::size()
 {
     struct stat info { };
     if (::fstat(fd(file_.get()), &info) != 0)
         throwErrno();
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(
-            fd(file_.get()), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t offset)
+{
+    while (true) {
+        const ssize_t got = ::pread(fd(file_.get()), buffer, size, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
             throwErrno();
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
-    return bytes;
 }
 
 void ScratchFile::close()

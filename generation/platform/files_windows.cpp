@@ -258,6 +258,14 @@ FileId InputFile::id() const
     return idOf(reinterpret_cast<HANDLE>(handle_));
 }
 
+std::uint64_t InputFile::size() const
+{
+    LARGE_INTEGER size {};
+    if (!owned_.valid() || !::GetFileSizeEx(h(owned_), &size))
+        return 0;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 void writeStandardOutput(std::string_view bytes)
 {
     // WriteFile on the handle bypasses the C runtime's text mode, which would add CRs.
@@ -299,27 +307,26 @@ void ScratchFile::write(std::string_view bytes)
     writeAll(h(file_), bytes);
 }
 
-std::string ScratchFile::readAll()
+std::uint64_t ScratchFile::size()
 {
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(h(file_), &size))
         throwLastError();
-    LARGE_INTEGER start {};
-    if (!::SetFilePointerEx(h(file_), start, nullptr, FILE_BEGIN))
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t offset)
+{
+    OVERLAPPED at {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(h(file_), buffer, callSize(size), &got, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
         throwLastError();
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!::ReadFile(
-                h(file_), bytes.data() + done, callSize(bytes.size() - done), &got, nullptr))
-            throwLastError();
-        if (got == 0)
-            break;
-        done += got;
     }
-    bytes.resize(done);
-    return bytes;
+    return got;
 }
 
 void ScratchFile::close()

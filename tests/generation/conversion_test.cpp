@@ -2,6 +2,7 @@
 #include "zeilwerk/in_memory.h"
 #include "zeilwerk/procedure_name.h"
 
+#include <algorithm>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -203,7 +204,7 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
         Conversion conversion(prompt, pane, vanishing);
         prompt.whenAsked = {};
         conversion.FileinString(good);
-        const std::string before = conversion.Inhalt();
+        const std::string before(conversion.Inhalt());
         const int showsBefore = pane.shows;
 
         prompt.whenAsked = c.breakIt;
@@ -271,4 +272,37 @@ TEST_F(ConversionTest, AMissingTemporaryFolderIsNamedWithWhereItCameFrom)
             + "“ aus der Umgebungsvariablen TMPDIR ist nicht zu finden: Die Datei oder ein Ordner "
               "des Pfades existiert nicht.");
     EXPECT_EQ(conversion.Inhalt(), "");
+}
+
+TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
+{
+    struct Stopping : Progress {
+        std::vector<double> told;
+        std::size_t stopAt = 1000;
+        bool carryOn(double done) override
+        {
+            told.push_back(done);
+            return told.size() < stopAt;
+        }
+    } progress;
+    Conversion conversion(prompt, pane, tempFolder);
+    conversion.setProgress(&progress);
+    const fs::path input = file("a.txt", std::string(5 * 1024 * 1024, 'x') + "\r\n\"y\"");
+    conversion.FileinString(input);
+    const std::string done(conversion.Inhalt());
+    EXPECT_EQ(done, procedureText("Ersatz", std::string(5 * 1024 * 1024, 'x') + "\r\n\"y\""));
+    ASSERT_GE(progress.told.size(), 6u); // one a megabyte read, and the reading back
+    EXPECT_TRUE(std::is_sorted(progress.told.begin(), progress.told.end()));
+    EXPECT_EQ(progress.told.front(), 0.0);
+    EXPECT_EQ(progress.told.back(), 1.0);
+
+    for (const std::size_t stopAt : { std::size_t(1), std::size_t(3), progress.told.size() }) {
+        progress.told.clear();
+        progress.stopAt = stopAt;
+        const int shows = pane.shows;
+        EXPECT_THROW(conversion.FileinString(input), Cancelled) << stopAt;
+        EXPECT_EQ(conversion.Inhalt(), done);
+        EXPECT_EQ(pane.shows, shows);
+        EXPECT_TRUE(tempFolderEmpty());
+    }
 }

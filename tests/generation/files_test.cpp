@@ -58,7 +58,12 @@ TEST(ScratchFile, LeavesNoNameInItsFolderEvenWhenKilled)
         scratch.write("Private Sub");
         scratch.write(std::string(100000, 'x'));
         EXPECT_TRUE(fs::is_empty(folder));
-        EXPECT_EQ(scratch.readAll(), "Private Sub" + std::string(100000, 'x'));
+        const std::string expected = "Private Sub" + std::string(100000, 'x');
+        ASSERT_EQ(scratch.size(), expected.size());
+        std::string back(expected.size(), '\0');
+        EXPECT_EQ(scratch.readAt(back.data(), back.size(), 0), back.size());
+        EXPECT_EQ(back, expected);
+        EXPECT_EQ(scratch.readAt(back.data(), back.size(), back.size()), 0u);
         scratch.close();
     }
 

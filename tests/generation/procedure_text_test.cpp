@@ -165,20 +165,55 @@ TEST(ProcedureWriter, GivesTheSameTextForAnySplitOfTheInputAndAnyFlushSize)
         flushSizes.push_back(ProcedureWriter::minimumFlushSize + extra);
     for (std::size_t piece = 1; piece <= input.size(); piece += piece < 40 ? 1 : 37) {
         for (const std::size_t flush : flushSizes) {
-            std::string received;
-            std::size_t largest = 0;
-            ProcedureWriter writer(
-                "S",
-                [&](std::string_view b) {
-                    received += b;
-                    largest = std::max(largest, b.size());
-                },
-                flush);
-            for (std::size_t at = 0; at < input.size(); at += piece)
-                writer.write(std::string_view(input).substr(at, piece));
-            writer.finish();
-            ASSERT_EQ(received, whole) << "piece " << piece << ", flush " << flush;
-            ASSERT_LE(largest, flush) << "piece " << piece;
+            for (const bool wide : { true, false }) {
+                std::string received;
+                std::size_t largest = 0;
+                ProcedureWriter writer(
+                    "S",
+                    [&](std::string_view b) {
+                        received += b;
+                        largest = std::max(largest, b.size());
+                    },
+                    flush);
+                writer.setWideScan(wide);
+                for (std::size_t at = 0; at < input.size(); at += piece)
+                    writer.write(std::string_view(input).substr(at, piece));
+                writer.finish();
+                ASSERT_EQ(received, whole) << "piece " << piece << ", flush " << flush;
+                ASSERT_LE(largest, flush) << "piece " << piece;
+            }
         }
+    }
+}
+
+// The wide scan and the narrow one give the same bytes, also where runs cross their blocks,
+// and the handed-over buffers carry the same text as a sink sees.
+TEST(ProcedureWriter, GivesTheSameTextOnEveryPath)
+{
+    std::mt19937 random(32);
+    const std::string alphabet = "\"\r\nabcdefgh \xE4";
+    for (int round = 0; round < 200; ++round) {
+        std::string input(random() % 5000, 'x');
+        for (char& c : input)
+            c = random() % (1 + round % 40) == 0 ? alphabet[random() % alphabet.size()] : 'y';
+        std::string narrow, handedOver;
+        ProcedureWriter plain(
+            "S", [&](std::string_view b) { narrow += b; }, 512);
+        plain.setWideScan(false);
+        ProcedureWriter wide(
+            "S",
+            [&](std::string& buffer, std::size_t size) {
+                handedOver.append(buffer, 0, size);
+                buffer = std::string(); // the writer must make itself a new one
+            },
+            512);
+        for (std::size_t at = 0; at < input.size(); at += 700) {
+            plain.write(std::string_view(input).substr(at, 700));
+            wide.write(std::string_view(input).substr(at, 700));
+        }
+        plain.finish();
+        wide.finish();
+        ASSERT_EQ(narrow, procedureText("S", input));
+        ASSERT_EQ(handedOver, narrow);
     }
 }

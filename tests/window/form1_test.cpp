@@ -6,11 +6,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -44,7 +46,7 @@ struct ScriptedDialogs : Dialogs {
     QString askedTitle, askedMessage, errorTitle;
 };
 
-QString qt(const std::string& held)
+QString qt(std::string_view held)
 {
     return QString::fromLatin1(held.data(), qsizetype(held.size()));
 }
@@ -260,7 +262,7 @@ private slots:
     {
         Form1 form(dialogs);
         convert(form, file("gut.txt", "gut"), QStringLiteral("Gut"));
-        const std::string before = form.Inhalt();
+        const std::string before(form.Inhalt());
         const QString shownBefore = text1(form)->toPlainText();
 
         const QString missing = folder.filePath("fehlt.txt");
@@ -276,6 +278,57 @@ private slots:
         QCOMPARE(dialogs.errors.size(), 2);
         QVERIFY(dialogs.errors[1].contains("keine gewöhnliche Datei"));
         QCOMPARE(form.Inhalt(), before);
+    }
+
+    // Long work: from its first slice on, the window takes no input, "Abbrechen" ends it as if
+    // it never began, and closing the window means "Abbrechen", then close.
+    void longWorkCanBeCancelledAndTakesNoInput_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    void longWorkCanBeCancelledAndTakesNoInput()
+    {
+        QFETCH(bool, byClosing);
+        Form1 form(dialogs);
+        form.show();
+        convert(form, file("gut.txt", "gut"), QStringLiteral("Gut"));
+        const std::string before(form.Inhalt());
+        const QString shownBefore = text1(form)->toPlainText();
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        QByteArray big;
+        for (int i = 0; i < 1000000; ++i)
+            big += "Eine Zeile mit \"Anf\xFChrungszeichen\" und etwas Text\r\n";
+        const QString path = file("gross.txt", big);
+
+        bool sawProgress = false;
+        const auto duringTheWork = [&] {
+            QTest::mouseClick(command(form, 1), Qt::LeftButton);
+            QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+            auto* progress = form.findChild<QProgressDialog*>();
+            sawProgress = progress != nullptr;
+            if (byClosing)
+                form.close();
+            else if (progress)
+                progress->cancel();
+        };
+        QTimer::singleShot(0, &form, duringTheWork);
+        convert(form, path, QStringLiteral("Gross"));
+        QVERIFY(sawProgress);
+        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Datei", "Name" }));
+        QCOMPARE(form.Inhalt(), before);
+        QCOMPARE(text1(form)->toPlainText(), shownBefore);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+        QCOMPARE(form.isVisible(), !byClosing);
+
+        // Copying to the clipboard is long work too; cancelled, the clipboard keeps its text.
+        if (!byClosing) {
+            QTimer::singleShot(0, &form, [&] { form.findChild<QProgressDialog*>()->cancel(); });
+            command(form, 2)->click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+        }
     }
 
     void answersItsAccessKeys_data()

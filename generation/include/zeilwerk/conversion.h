@@ -7,7 +7,9 @@
 #include "zeilwerk/platform/files.h"
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,21 @@ public:
 // displayLimit characters, CR LF and the cut notice.
 std::string displayForm(std::string_view heldText);
 
+// Told between the slices of a long conversion, on the conversion's thread: the window
+// repaints there, and the user may end the conversion.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // `done` runs from 0 to 1; false ends the conversion as Cancelled.
+    virtual bool carryOn(double done) = 0;
+};
+
+// Thrown when Progress ended a conversion: nothing changed, and there is nothing to say.
+class Cancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "cancelled"; }
+};
+
 class Conversion {
 public:
     // `tempFolder` receives the temporary file; empty means the system's temporary folder.
@@ -51,18 +68,30 @@ public:
     void FileinString(const std::filesystem::path& Datei);
 
     // The last procedure text (Windows-1252); empty before the first conversion.
-    const std::string& Inhalt() const { return Inhalt_; }
+    std::string_view Inhalt() const { return { Inhalt_.get(), InhaltSize_ }; }
+
+    // Asked between slices of the work from now on; none by default.
+    void setProgress(Progress* progress) { progress_ = progress; }
 
 private:
+    struct Text {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
     std::string askName();
-    std::string convertThroughTempFile(const std::filesystem::path& Datei, std::string_view name);
+    Text convertThroughTempFile(const std::filesystem::path& Datei, std::string_view name);
+    Text readBack(platform::ScratchFile& scratch);
+    void report(double done);
     platform::ScratchFile createScratchFile();
 
     NamePrompt& prompt_;
     TextPane& pane_;
     std::filesystem::path tempFolder_;
     std::filesystem::path scratchFolder_; // where the present conversion's file is
-    std::string Inhalt_;
+    Progress* progress_ = nullptr;
+    // Held as it was read back, without a copy into a string.
+    std::unique_ptr<char[]> Inhalt_;
+    std::size_t InhaltSize_ = 0;
 };
 
 } // namespace zeilwerk

@@ -3,7 +3,9 @@
 #include "zeilwerk/platform/files.h"
 #include "zeilwerk/procedure_text.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,14 @@ public:
     static Input file(const std::filesystem::path& path);
     static Input standardInput();
 
-    // Hands all of the input to `writer`, piece by piece. A read failure throws a
-    // ConversionError naming the input; what the writer's sink throws passes through.
-    void readInto(ProcedureWriter& writer);
+    // Hands all of the input to `writer`, piece by piece, and tells `afterPiece` how many
+    // bytes are read so far after each one. A read failure throws a ConversionError naming
+    // the input; what the writer's sink or `afterPiece` throws passes through.
+    void readInto(
+        ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
+
+    // The size of the file as opened; 0 for the standard input.
+    std::uint64_t size() const { return file_.size(); }
 
     platform::FileId id() const { return file_.id(); }
 

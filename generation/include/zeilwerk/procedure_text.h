@@ -39,6 +39,10 @@ public:
     // Receives the text in order. It may throw; the writer then must not be used further.
     using Sink = std::function<void(std::string_view)>;
 
+    // Takes the first `size` bytes of `buffer`, the writer's whole buffer, and leaves in
+    // `buffer` another one for the writer to go on with: the text is handed on without a copy.
+    using Handover = std::function<void(std::string& buffer, std::size_t size)>;
+
     // A smaller flush size is raised to this: the fixed pieces around a line must fit.
     static constexpr std::size_t minimumFlushSize = 102;
 
@@ -58,6 +62,10 @@ public:
     // quote, "  msg = msg + Chr$(34) + \"\"", with room for the continuation.
     static constexpr std::size_t leastMaxLineLength = 36;
 
+    // The same, handing its full buffers over instead of showing them to a sink.
+    ProcedureWriter(std::string_view name, Handover handover, std::size_t flushSize,
+        std::size_t maxLineLength = 0);
+
     // True when the header line for `name` is at most `maxLineLength` characters long.
     static bool headerFits(std::string_view name, std::size_t maxLineLength);
 
@@ -67,6 +75,10 @@ public:
 
     void write(std::string_view input);
 
+    // Where the processor has AVX2, the input is scanned 32 bytes at a time, else 16 (or 8);
+    // the text is the same either way. Tests and measurements turn the wide scan off.
+    void setWideScan(bool allowed);
+
     // Ends the last statement (or writes the empty line of an input without lines) and the
     // closing line, and hands everything left to the sink.
     void finish();
@@ -75,14 +87,18 @@ public:
     std::string takeText();
 
 private:
-    ProcedureWriter(std::string_view name, Sink sink, std::size_t flushSize, std::string storage,
-        std::size_t maxLineLength = 0);
+    ProcedureWriter(std::string_view name, Sink sink, Handover handover, std::size_t flushSize,
+        std::string storage, std::size_t maxLineLength);
+    friend struct WriterLoop;
     void beginStatement(char firstByte);
     void append(std::string_view bytes);
     void makeRoom(std::size_t bytes);
     void flush();
 
     Sink sink_;
+    Handover handover_;
+    bool streaming_; // the text goes to a sink or is handed over, in pieces
+    bool wideScan_ = false;
     std::size_t flushSize_;
     std::string storage_; // written up to used_; with a sink, a buffer of flushSize_ bytes
     std::size_t used_ = 0;

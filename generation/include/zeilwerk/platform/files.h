@@ -90,6 +90,9 @@ public:
 
     FileId id() const;
 
+    // The size of a regular file when it was opened; 0 for the standard input.
+    std::uint64_t size() const;
+
 private:
     InputFile(); // the standard input, which stays open
 
@@ -118,8 +121,11 @@ public:
 
     void write(std::string_view bytes);
 
-    // Everything written so far, read back from the file.
-    std::string readAll();
+    // How many bytes were written.
+    std::uint64_t size();
+
+    // Reads up to `size` bytes from `offset` on; returns 0 at the end.
+    std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset);
 
     // Closes the file now, reporting a failure.
     void close();
