@@ -2,12 +2,11 @@
 //
 //   zeilwerk_bench [FOLDER]      all figures; FOLDER holds the files (default: temp folder)
 //
-// The whole run through the temporary file is measured in a child process of its own so
-// that its peak memory is that of one conversion alone.
-#include "zeilwerk/conversion.h"
+// Every program is measured in a child process of its own, so that its peak memory is its
+// own; commands compared run in turn, round after round, and each ratio is of one round.
 #include "zeilwerk/in_memory.h"
-#include "zeilwerk/platform/files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,25 +96,6 @@ void inMemory(const char* what, const std::string& input)
     printRate((std::string(what) + ", reused string").c_str(), input.size(), text.size(), best);
 }
 
-struct NoPrompt : zeilwerk::NamePrompt {
-    std::string ask(std::string_view) override { return "Bench"; }
-};
-struct NoPane : zeilwerk::TextPane {
-    void show(std::string_view) override { }
-};
-
-// One whole conversion; prints its seconds and the output size.
-int convertOnce(const fs::path& input, const fs::path& tempFolder)
-{
-    NoPrompt prompt;
-    NoPane pane;
-    zeilwerk::Conversion conversion(prompt, pane, tempFolder);
-    const auto start = Clock::now();
-    conversion.FileinString(input);
-    std::printf("%f %zu\n", secondsSince(start), conversion.Inhalt().size());
-    return 0;
-}
-
 struct ChildRun {
     double seconds = 0; // wall time from start to end of the process
     double peakMB = 0;
@@ -172,47 +152,52 @@ ChildRun runChild(const std::vector<std::string>& command, const fs::path& outpu
     return result;
 }
 
-// The best time of three runs, with the highest peak memory. `written` is removed before
-// each run: the file system treats replacing a file's content specially, and every program
-// measured here should start from the same state.
-ChildRun bestOfThree(
-    const std::vector<std::string>& command, const fs::path& outputFile, const fs::path& written)
+constexpr int rounds = 5;
+
+// Two commands run in turn, `rounds` times each; their seconds, and A's peak memory.
+struct Turns {
+    std::vector<double> a, b;
+    double peakA = 0;
+};
+
+Turns inTurn(const std::vector<std::string>& a, const fs::path& outA,
+    const std::vector<std::string>& b, const fs::path& outB)
 {
-    ChildRun best;
-    best.seconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        fs::remove(written);
-        ChildRun r = runChild(command, outputFile);
-        const double peak = std::max(best.peakMB, r.peakMB);
-        if (r.seconds < best.seconds)
-            best = std::move(r);
-        best.peakMB = peak;
+    Turns turns;
+    for (int round = 0; round < rounds; ++round) {
+        const ChildRun runA = runChild(a, outA);
+        const ChildRun runB = runChild(b, outB);
+        turns.a.push_back(runA.seconds);
+        turns.b.push_back(runB.seconds);
+        turns.peakA = std::max(turns.peakA, runA.peakMB);
     }
-    return best;
+    return turns;
 }
 
-// Writing a file of `size` bytes and reading it back: the least any run through a file costs.
-double writeAndReadBack(const fs::path& folder, std::size_t size)
+void printSpread(const char* what, std::vector<double> values, const char* target)
 {
-    const std::string block(1024 * 1024, 'x');
-    const auto start = Clock::now();
-    {
-        zeilwerk::platform::ScratchFile file(folder);
-        for (std::size_t done = 0; done < size; done += block.size())
-            file.write(std::string_view(block).substr(0, std::min(block.size(), size - done)));
-        std::string back(size, '\0');
-        if (file.size() != size || file.readAt(back.data(), size, 0) != size)
-            std::exit(1);
-    }
-    return secondsSince(start);
+    std::sort(values.begin(), values.end());
+    std::printf("%s: median %.2f (%.2f to %.2f; %s)\n", what, values[values.size() / 2],
+        values.front(), values.back(), target);
+}
+
+// The ratio A / B of each round, times `scale`, with the median seconds of each.
+void printTurns(const char* what, const Turns& turns, double scale, const char* target)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < turns.a.size(); ++i)
+        ratios.push_back(turns.a[i] / turns.b[i] * scale);
+    printSpread(what, ratios, target);
+    std::vector<double> a = turns.a, b = turns.b;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::printf("    median %.3f s against %.3f s\n", a[a.size() / 2], b[b.size() / 2]);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--convert")
-        return convertOnce(argv[2], argv[3]);
     if (argc > 3 && std::string(argv[1]) == "--measure")
         return measure(argv[2], argv + 3);
 
@@ -229,64 +214,98 @@ int main(int argc, char** argv)
 
     const fs::path input = work / "ordinary.txt";
     std::ofstream(input, std::ios::binary) << ordinary;
-    std::printf("\nThe whole run through the temporary file, (a) read from a file (best of 3):\n");
-    const fs::path printed = work / "printed.txt";
-    double runSeconds = 1e9;
-    std::size_t outputSize = 0;
-    double runPeakMB = 0;
-    for (int round = 0; round < 3; ++round) {
-        const ChildRun run = runChild({ self, "--convert", input, work }, printed);
-        double seconds = 0;
-        std::ifstream(printed) >> seconds >> outputSize;
-        runSeconds = std::min(runSeconds, seconds);
-        runPeakMB = std::max(runPeakMB, run.peakMB);
-    }
-    double floor = 1e9;
-    for (int round = 0; round < 3; ++round)
-        floor = std::min(floor, writeAndReadBack(work, outputSize));
-    const double outMB = outputSize / MB;
-    printRate("(d) conversion run", ordinary.size(), outputSize, runSeconds);
-    std::printf("    write and read back %.1f MB: %.3f s -> run / floor = %.2f (at most 2.5)\n",
-        outMB, floor, runSeconds / floor);
-    std::printf(
-        "    peak memory %.1f MB, output %.1f MB -> limit 1.25 x output + 32 MB = %.1f MB\n",
-        runPeakMB, outMB, 1.25 * outMB + 32);
-
-    std::printf("\nzeilwerk-cli from file to file (best of 3):\n");
+    // zeilwerk-cli against the copy floor, in turn, so that the machine's drift hits both.
     const fs::path cliOut = work / "out.bas";
-    const ChildRun cli = bestOfThree(
-        { ZEILWERK_CLI, "--name", "Bench", "--output", cliOut, input }, "/dev/null", cliOut);
-    const std::size_t cliOutput = fs::file_size(cliOut);
     const fs::path copy = work / "copy.txt";
-    const ChildRun cat = bestOfThree({ "cat", cliOut }, copy, copy);
-    printRate("(e) zeilwerk-cli, ordinary text", ordinary.size(), cliOutput, cli.seconds);
-    std::printf("    cat of the %.1f MB output: %.3f s -> cli / cat = %.2f (at most 2)\n",
-        cliOutput / MB, cat.seconds, cli.seconds / cat.seconds);
-    std::printf("    peak memory %.1f MB (under 16 MB)\n", cli.peakMB);
-
     const fs::path quotesInput = work / "quotes.txt";
     std::ofstream(quotesInput, std::ios::binary) << halfQuotes(50'000'000);
-    const ChildRun quotes = bestOfThree(
-        { ZEILWERK_CLI, "--name", "Bench", "--output", cliOut, quotesInput }, "/dev/null", cliOut);
+    const fs::path bigInput = work / "ordinary-1g.txt";
+    std::ofstream(bigInput, std::ios::binary) << ordinaryText(1'000'000'000);
+    const auto cliTo
+        = [](const fs::path& in, const fs::path& out, std::vector<std::string> more = {}) {
+              std::vector<std::string> command { ZEILWERK_CLI, "--name", "Bench" };
+              command.insert(command.end(), more.begin(), more.end());
+              if (!out.empty())
+                  command.insert(command.end(), { "--output", out.string() });
+              command.push_back(in.string());
+              return command;
+          };
+    std::printf("\nzeilwerk-cli IN > OUT against cat of a file of the output's size > OUT, "
+                "%d rounds in turn:\n",
+        rounds);
+    for (const auto& [what, in] : { std::pair("(e) 100 MB ordinary text", input),
+             std::pair("(e) 1 GB ordinary text", bigInput) }) {
+        runChild(cliTo(in, {}), cliOut); // the output, for cat to copy
+        const Turns turns = inTurn(cliTo(in, {}), cliOut, { "cat", cliOut.string() }, copy);
+        printTurns(what, turns, 1.0, "at most 1.25");
+        std::printf("    peak memory %.1f MB (under 16 MB)\n", turns.peakA);
+    }
+    runChild(cliTo(input, {}), cliOut);
+    const std::size_t ordinaryOutput = fs::file_size(cliOut);
+    const std::string catAndSync
+        = "cat '" + cliOut.string() + "' > '" + copy.string() + "' && sync '" + copy.string() + "'";
+    const Turns durable = inTurn(
+        cliTo(input, work / "replaced.bas"), "/dev/null", { "sh", "-c", catAndSync }, "/dev/null");
+    printTurns("(e) --output OUT against cat > OUT; sync OUT", durable, 1.0, "at most 1.25");
+
+    runChild(cliTo(quotesInput, {}), cliOut);
     const std::size_t quotesOutput = fs::file_size(cliOut);
-    printRate("(f) zeilwerk-cli, one line half quotes", 50'000'000, quotesOutput, quotes.seconds);
-    const double perByte = (quotes.seconds / quotesOutput) / (cli.seconds / cliOutput);
-    std::printf("    time per output byte against (e): %.2f (at most 2); peak memory %.1f MB\n",
-        perByte, quotes.peakMB);
+    const Turns quotes = inTurn(cliTo(quotesInput, {}), cliOut, cliTo(input, {}), copy);
+    printTurns("(f) one 50 MB line half quotes, time per output byte against (e)", quotes,
+        static_cast<double>(ordinaryOutput) / static_cast<double>(quotesOutput), "at most 2");
 
     // The line-length limit the Visual Basic editor needs, against the same without it.
-    std::printf("\nzeilwerk-cli --max-line-length 1023 (best of 3):\n");
-    for (const auto& [what, in, plainSeconds, plainOutput] :
-        { std::tuple("ordinary text", input, cli.seconds, cliOutput),
-            std::tuple("one line half quotes", quotesInput, quotes.seconds, quotesOutput) }) {
-        const ChildRun run = bestOfThree({ ZEILWERK_CLI, "--name", "Bench", "--max-line-length",
-                                             "1023", "--output", cliOut, in },
-            "/dev/null", cliOut);
-        const std::size_t output = fs::file_size(cliOut);
-        printRate((std::string("(g) ") + what).c_str(), fs::file_size(in), output, run.seconds);
-        std::printf("    time per output byte against no limit: %.2f; peak memory %.1f MB\n",
-            (run.seconds / output) / (plainSeconds / plainOutput), run.peakMB);
+    for (const auto& [what, in] : { std::pair("(g) --max-line-length 1023, ordinary text", input),
+             std::pair("(g) --max-line-length 1023, line of half quotes", quotesInput) }) {
+        runChild(cliTo(in, {}, { "--max-line-length", "1023" }), cliOut);
+        const std::size_t limited = fs::file_size(cliOut);
+        runChild(cliTo(in, {}), copy);
+        const std::size_t plain = fs::file_size(copy);
+        const Turns turns
+            = inTurn(cliTo(in, {}, { "--max-line-length", "1023" }), cliOut, cliTo(in, {}), copy);
+        printTurns(what, turns, static_cast<double>(plain) / static_cast<double>(limited),
+            "per output byte, against no limit");
     }
+
+#ifdef ZEILWERK_WINDOW_BENCH
+    // The window, offscreen, in a process of its own: its conversion against the command
+    // line's on the same input, its memory, and how long it goes without answering.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const fs::path windowFigures = work / "window.txt";
+    struct WindowRun {
+        double seconds = 0;
+        double output = 0, converted = 0, copied = 0, pasting = 0;
+        long convertGap = 0, copyGap = 0;
+    };
+    const auto window = [&](const fs::path& in) {
+        runChild({ ZEILWERK_WINDOW_BENCH, in.string() }, windowFigures);
+        WindowRun run;
+        std::ifstream(windowFigures) >> run.seconds >> run.output >> run.converted >> run.copied
+            >> run.pasting >> run.convertGap >> run.copyGap;
+        return run;
+    };
+    std::printf(
+        "\nThe window (offscreen), %d rounds in turn with zeilwerk-cli IN > OUT:\n", rounds);
+    std::vector<double> throughput;
+    WindowRun last;
+    for (int round = 0; round < rounds; ++round) {
+        last = window(input);
+        const ChildRun cli = runChild(cliTo(input, {}), cliOut);
+        throughput.push_back(cli.seconds / last.seconds);
+    }
+    printSpread(
+        "(h) window conversion, throughput against the command line", throughput, "at least 0.7");
+    std::printf("    memory above idle, as a multiple of the %.1f MB output: after converting "
+                "%.2f, after In Ablage %.2f, while pasted %.2f (at most 2.0)\n",
+        last.output / MB, last.converted / last.output, last.copied / last.output,
+        last.pasting / last.output);
+    const WindowRun big = window(bigInput);
+    std::printf("    1 GB input: longest time without answering %ld ms converting, %ld ms for In "
+                "Ablage (at most 200)\n",
+        big.convertGap, big.copyGap);
+    std::printf("    1 GB input: memory above idle after In Ablage %.2f x the output\n",
+        big.copied / big.output);
+#endif
 
     fs::remove_all(work);
     return 0;

@@ -85,10 +85,21 @@ inline std::size_t findLineEndOrQuote(const char* data, std::size_t size)
 [[gnu::target("avx2")]] inline std::size_t findLineEndOrQuoteAvx2(
     const char* data, std::size_t size)
 {
+    // Most runs in text are short: the first 16 bytes are looked at alone, so that a short
+    // run costs no more than with the narrow scan.
+    if (size < 16)
+        return findLineEndOrQuoteFrom(data, 0, size);
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const auto first = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(head, _mm_set1_epi8('\r')),
+                                           _mm_cmpeq_epi8(head, _mm_set1_epi8('\n'))),
+            _mm_cmpeq_epi8(head, _mm_set1_epi8('"')))));
+    if (first != 0)
+        return static_cast<std::size_t>(std::countr_zero(first));
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i quote = _mm256_set1_epi8('"');
-    std::size_t i = 0;
+    std::size_t i = 16;
     for (; i + 32 <= size; i += 32) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         const __m256i hits = _mm256_or_si256(

@@ -27,24 +27,17 @@ Conversion::Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path
     , tempFolder_(std::move(tempFolder))
 { }
 
-namespace {
-// Reading the input and writing the text take most of the time, reading it back the rest.
-constexpr double writingShare = 0.8;
-constexpr std::size_t readBackSlice = 16 * 1024 * 1024;
-} // namespace
-
 void Conversion::FileinString(const std::filesystem::path& Datei)
 {
     const std::string name = askName();
-    Text text;
+    platform::MappedBytes text;
     try {
         text = convertThroughTempFile(Datei, name);
     } catch (const std::bad_alloc&) {
         throw ConversionError(fill(message::outOfMemory, { pathText(Datei) }));
     }
-    pane_.show(displayForm(std::string_view(text.bytes.get(), text.size)));
-    Inhalt_ = std::move(text.bytes);
-    InhaltSize_ = text.size;
+    pane_.show(displayForm(text.view()));
+    Inhalt_ = std::move(text);
 }
 
 void Conversion::report(double done)
@@ -61,7 +54,7 @@ std::string Conversion::askName()
     return name;
 }
 
-Conversion::Text Conversion::convertThroughTempFile(
+platform::MappedBytes Conversion::convertThroughTempFile(
     const std::filesystem::path& Datei, std::string_view name)
 {
     // The name is asked for before the file is opened.
@@ -74,32 +67,14 @@ Conversion::Text Conversion::convertThroughTempFile(
     withFailure(message::cannotWriteTempFile, folder, [&] {
         ProcedureWriter writer(name, [&](std::string_view bytes) { scratch.write(bytes); });
         input.readInto(writer, [&](std::uint64_t read) {
-            report(writingShare * std::min(1.0, static_cast<double>(read) / inputSize));
+            report(std::min(1.0, static_cast<double>(read) / inputSize));
         });
         writer.finish();
     });
-    Text text = withFailure(message::cannotReadTempFile, folder, [&] { return readBack(scratch); });
+    platform::MappedBytes text
+        = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.map(); });
     withFailure(message::cannotCloseTempFile, folder, [&] { scratch.close(); });
-    return text;
-}
-
-// The whole file, read into memory that is not filled first, in slices.
-Conversion::Text Conversion::readBack(platform::ScratchFile& scratch)
-{
-    const std::uint64_t size = scratch.size();
-    if (size > std::numeric_limits<std::size_t>::max())
-        throw std::bad_alloc();
-    Text text { std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size)), 0 };
-    while (text.size < size) {
-        const std::size_t got = scratch.readAt(text.bytes.get() + text.size,
-            std::min<std::size_t>(readBackSlice, static_cast<std::size_t>(size) - text.size),
-            text.size);
-        if (got == 0)
-            break;
-        text.size += got;
-        report(writingShare
-            + (1 - writingShare) * static_cast<double>(text.size) / static_cast<double>(size));
-    }
+    report(1);
     return text;
 }
 

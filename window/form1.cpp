@@ -188,6 +188,7 @@ void Form1::Command2_Click()
         try {
             utf8 = heldToUtf8(Inhalt(), [&](double done) { return busy.carryOn(done); });
             made = true;
+            conversion_->releaseInhaltPages(); // the clipboard's copy is the one in use now
         } catch (const zeilwerk::Cancelled&) {
         } catch (const std::bad_alloc&) {
             tooLarge = true;

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -270,6 +272,34 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
         if (errno != EINTR)
             throwErrno();
     }
+}
+
+void MappedBytes::unmap() noexcept
+{
+    if (data_)
+        ::munmap(const_cast<char*>(data_), size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void MappedBytes::releasePages() noexcept
+{
+    if (data_)
+        ::madvise(const_cast<char*>(data_), size_, MADV_DONTNEED);
+}
+
+MappedBytes ScratchFile::map()
+{
+    const std::uint64_t bytes = size();
+    if (bytes == 0)
+        return {};
+    if (bytes > std::numeric_limits<std::size_t>::max())
+        throwErrno(EFBIG);
+    void* data = ::mmap(
+        nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd(file_.get()), 0);
+    if (data == MAP_FAILED)
+        throwErrno();
+    return MappedBytes(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
 }
 
 void ScratchFile::close()

@@ -329,6 +329,37 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
     return got;
 }
 
+void MappedBytes::unmap() noexcept
+{
+    if (data_)
+        ::UnmapViewOfFile(data_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void MappedBytes::releasePages() noexcept
+{
+    // Unlocking pages that are not locked takes them out of the working set.
+    if (data_)
+        ::VirtualUnlock(const_cast<char*>(data_), size_);
+}
+
+MappedBytes ScratchFile::map()
+{
+    const std::uint64_t bytes = size();
+    if (bytes == 0)
+        return {};
+    // The view keeps the mapping, and the mapping the file, until it is unmapped.
+    const HANDLE section = ::CreateFileMappingW(h(file_), nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!section)
+        throwLastError();
+    const FileHandle mapping = own(section);
+    const void* data = ::MapViewOfFile(h(mapping), FILE_MAP_READ, 0, 0, 0);
+    if (!data)
+        throwLastError();
+    return MappedBytes(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+}
+
 void ScratchFile::close()
 {
     file_.close();

@@ -68,19 +68,19 @@ public:
     void FileinString(const std::filesystem::path& Datei);
 
     // The last procedure text (Windows-1252); empty before the first conversion.
-    std::string_view Inhalt() const { return { Inhalt_.get(), InhaltSize_ }; }
+    std::string_view Inhalt() const { return Inhalt_.view(); }
+
+    // The held text's memory goes back to the system until it is read again (it stays in
+    // the conversion file): for after a copy of it has been made.
+    void releaseInhaltPages() { Inhalt_.releasePages(); }
 
     // Asked between slices of the work from now on; none by default.
     void setProgress(Progress* progress) { progress_ = progress; }
 
 private:
-    struct Text {
-        std::unique_ptr<char[]> bytes;
-        std::size_t size = 0;
-    };
     std::string askName();
-    Text convertThroughTempFile(const std::filesystem::path& Datei, std::string_view name);
-    Text readBack(platform::ScratchFile& scratch);
+    platform::MappedBytes convertThroughTempFile(
+        const std::filesystem::path& Datei, std::string_view name);
     void report(double done);
     platform::ScratchFile createScratchFile();
 
@@ -89,9 +89,8 @@ private:
     std::filesystem::path tempFolder_;
     std::filesystem::path scratchFolder_; // where the present conversion's file is
     Progress* progress_ = nullptr;
-    // Held as it was read back, without a copy into a string.
-    std::unique_ptr<char[]> Inhalt_;
-    std::size_t InhaltSize_ = 0;
+    // The conversion file's bytes, mapped: read back without a copy.
+    platform::MappedBytes Inhalt_;
 };
 
 } // namespace zeilwerk

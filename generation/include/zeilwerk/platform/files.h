@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zeilwerk::platform {
 
@@ -112,6 +113,44 @@ struct TempFolder {
 };
 TempFolder temporaryFolder();
 
+// The bytes of a file, mapped into memory for reading; unmapped when the owner ends. They
+// stay readable after the file is closed, also when it has no name.
+class MappedBytes {
+public:
+    MappedBytes() = default;
+    MappedBytes(MappedBytes&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr))
+        , size_(std::exchange(other.size_, 0))
+    { }
+    MappedBytes& operator=(MappedBytes&& other) noexcept
+    {
+        if (this != &other) {
+            unmap();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+        }
+        return *this;
+    }
+    ~MappedBytes() { unmap(); }
+
+    std::string_view view() const { return { data_, size_ }; }
+
+    // Lets the system take back the pages read so far; they are read from the file again
+    // when they are next needed.
+    void releasePages() noexcept;
+
+private:
+    friend class ScratchFile;
+    MappedBytes(const char* data, std::size_t size)
+        : data_(data)
+        , size_(size)
+    { }
+    void unmap() noexcept;
+
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // A file for the conversion's text in `folder`, readable by the user alone, that no other
 // program can open by a name and that vanishes when it is closed, even when the program is
 // killed: it has no name at all where the system allows (Linux), or loses it at once.
@@ -126,6 +165,10 @@ public:
 
     // Reads up to `size` bytes from `offset` on; returns 0 at the end.
     std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset);
+
+    // All that was written, mapped into memory: read back without a copy, from the pages
+    // that the system holds for the file anyway.
+    MappedBytes map();
 
     // Closes the file now, reporting a failure.
     void close();
