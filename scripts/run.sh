@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what the program needs, builds it without the tests into build-run/, and starts
+# it. The window needs a graphical session: that is checked before anything is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-exec build/window/zeilwerk "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Zeilwerk ist ein Fensterprogramm und braucht eine grafische Sitzung (X11 oder" >&2
+    echo "Wayland); hier ist keine (DISPLAY und WAYLAND_DISPLAY sind leer)." >&2
+    echo "Ohne Bildschirm startet es unter einem virtuellen: xvfb-run -a bash scripts/run.sh" >&2
+    exit 1
+fi
+bash scripts/setup.sh
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZEILWERK_BUILD_TESTS=OFF -DZEILWERK_BUILD_BENCHMARKS=OFF
+cmake --build build-run --target zeilwerk zeilwerk-cli
+exec build-run/window/zeilwerk "$@"

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Zeilwerk needs on a Debian machine.
-# Packages that are already there are skipped; apt-get runs only when something is missing.
+# Installs what Zeilwerk needs on a Debian machine; packages already there are skipped, and
+# apt-get runs only when something is missing.
+#
+#   setup.sh            build and run the program
+#   setup.sh --test     also everything the tests and their checks use
+#   setup.sh --screenshot / --windows   what those scripts use besides
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build clang-format
-    libgtest-dev
-    qt6-base-dev qt6-translations-l10n fonts-dejavu-core
-    xvfb xauth xclip xdotool
+    build-essential cmake ninja-build
+    qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-dejavu-core
 )
-# The screenshot script needs ImageMagick, the Windows check MinGW-w64; only they ask.
 case "${1:-}" in
---screenshot) packages+=(imagemagick) ;;
+--test)
+    packages+=(
+        libgtest-dev clang-format xvfb xauth xclip xdotool perl
+        desktop-file-utils appstream lintian groff-base dpkg-dev file
+        g++-mingw-w64-x86-64-posix
+    )
+    ;;
+--screenshot) packages+=(xvfb xauth xdotool imagemagick openbox) ;;
 --windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
 esac
 

@@ -10,9 +10,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <new>
 
 namespace {
@@ -97,6 +100,7 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent)
     pane_ = std::make_unique<Pane>(Text1);
     conversion_ = std::make_unique<zeilwerk::Conversion>(*prompt_, *pane_);
 
+    setAcceptDrops(true);
     Form_Load();
 }
 
@@ -203,6 +207,48 @@ void Form1::Command2_Click()
         QGuiApplication::clipboard()->setMimeData(data);
     }
     closeIfAsked();
+}
+
+void Form1::openLater(const QString& path)
+{
+    // From the event loop: a drop handler must return before a modal prompt opens, or the
+    // program the file came from waits for it.
+    QTimer::singleShot(0, this, [this, path] {
+        if (!busy_)
+            FileinString(path);
+    });
+}
+
+// The one local file that a drop brings, or "" when it brings anything else (several
+// files, a folder, text, a remote address) or the window is busy.
+QString Form1::droppedFile(const QDropEvent* event) const
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (busy_ || urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return {};
+    const QFileInfo file(urls.constFirst().toLocalFile());
+    return file.isDir() ? QString() : file.absoluteFilePath();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFile(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!droppedFile(event).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QString file = droppedFile(event);
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openLater(file);
 }
 
 void Form1::closeIfAsked()

@@ -25,9 +25,16 @@ public:
     // The whole last procedure text, as it goes to the clipboard.
     std::string_view Inhalt() const;
 
+    // Converts `path` as if it had been chosen in the file dialog, once the event loop runs:
+    // for a file named on the command line or dropped onto the window.
+    void openLater(const QString& path);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void Form_Load();
@@ -38,6 +45,7 @@ private:
     void FileinString(const QString& Datei);
     void showError(std::string_view message);
     void closeIfAsked();
+    QString droppedFile(const QDropEvent* event) const;
 
     Dialogs& dialogs_;
     QPlainTextEdit* Text1;

@@ -419,3 +419,36 @@ TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
         EXPECT_EQ(fromFile.err + fromPipe.err, "");
     }
 }
+
+// The manual page says all that --help says: every option and every exit status.
+TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
+{
+    const std::string help = run("\"$CLI\" --help").out;
+    // The page as read: roff's "\-" is a "-".
+    std::string page;
+    for (const char c : read(ZEILWERK_MANUAL_PAGE)) {
+        if (c == '-' && !page.empty() && page.back() == '\\')
+            page.back() = '-';
+        else
+            page.push_back(c);
+    }
+    std::vector<std::string> helpOptions;
+    for (std::size_t at = 0; (at = help.find("--", at)) != std::string::npos;) {
+        const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        helpOptions.push_back(help.substr(at, end - at));
+        at = end;
+    }
+    ASSERT_GE(helpOptions.size(), 5u);
+    for (const std::string& option : helpOptions)
+        EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
+    for (const char* option :
+        { "--name", "--output", "--max-line-length", "--help", "--version" }) {
+        EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
+        EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
+    }
+    for (const char* status : { ".B 0", ".B 1", ".B 2" })
+        EXPECT_NE(page.find(status), std::string::npos) << status;
+    EXPECT_NE(help.find("0 bei Erfolg, 1 wenn die Umwandlung scheitert, 2 bei falschem Aufruf"),
+        std::string::npos);
+    EXPECT_NE(page.find("1023"), std::string::npos);
+}

@@ -74,34 +74,52 @@ focus "$prompt"
 xdotool type --delay 10 "Hilfe"
 xdotool key Return
 
-# The prompt closes when the conversion is done.
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Zeilwerk$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-focus "$main"
-xdotool key --clearmodifiers alt+a
-# The access key presses the button visibly; the copy follows a moment later.
-for _ in $(seq 50); do
-    xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
-    cmp -s "$work/clipboard.txt" "$work/expected.txt" && break
-    sleep 0.2
-done
-if ! cmp -s "$work/clipboard.txt" "$work/expected.txt"; then
-    diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
-    fail "the clipboard does not hold the expected procedure"
-fi
+# The prompt closes when the conversion is done; the clipboard then gets the text.
+copy_and_compare() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Zeilwerk$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
+    focus "$main"
+    xdotool key --clearmodifiers alt+a
+    # The access key presses the button visibly; the copy follows a moment later.
+    for _ in $(seq 50); do
+        xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
+        cmp -s "$work/clipboard.txt" "$work/expected.txt" && break
+        sleep 0.2
+    done
+    if ! cmp -s "$work/clipboard.txt" "$work/expected.txt"; then
+        diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
+        fail "the clipboard does not hold the expected procedure ($1)"
+    fi
+}
+copy_and_compare "chosen in the dialog"
 
 if [ -n "$screenshot" ]; then
-    import -window "$main" "$screenshot"
+    import -frame -window "$main" "$screenshot"
 fi
 
-xdotool key --clearmodifiers alt+e
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end on Alt+E"
-wait "$pid" || fail "the program ended with an error"
-pid=""
+close_with_alt_e() {
+    xdotool key --clearmodifiers alt+e
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the program did not end on Alt+E"
+    wait "$pid" || fail "the program ended with an error"
+    pid=""
+}
+close_with_alt_e
+
+# As "Öffnen mit" starts it: with the file named, the name prompt comes at once.
+printf '' | xclip -selection clipboard
+LANG=C "$program" "$work/Eingabe.txt" &
+pid=$!
+main=$(window Quellfass)
+prompt=$(window Zeilwerk)
+focus "$prompt"
+xdotool type --delay 10 "Hilfe"
+xdotool key Return
+copy_and_compare "named on the command line"
+close_with_alt_e
 echo "1 passed, 0 failed"

@@ -1,10 +1,13 @@
 #include "dialogs.h"
 #include "form1.h"
+#include "start_arguments.h"
 #include "zeilwerk/in_memory.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -304,7 +307,14 @@ private slots:
         const QString path = file("gross.txt", big);
 
         bool sawProgress = false;
+        bool dropRefused = false;
         const auto duringTheWork = [&] {
+            QMimeData dropped;
+            dropped.setUrls({ QUrl::fromLocalFile(path) });
+            QDragEnterEvent enter(
+                QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(text1(form)->viewport(), &enter);
+            dropRefused = !enter.isAccepted();
             QTest::mouseClick(command(form, 1), Qt::LeftButton);
             QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
             auto* progress = form.findChild<QProgressDialog*>();
@@ -317,6 +327,7 @@ private slots:
         QTimer::singleShot(0, &form, duringTheWork);
         convert(form, path, QStringLiteral("Gross"));
         QVERIFY(sawProgress);
+        QVERIFY(dropRefused);
         QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Datei", "Name" }));
         QCOMPARE(form.Inhalt(), before);
         QCOMPARE(text1(form)->toPlainText(), shownBefore);
@@ -329,6 +340,94 @@ private slots:
             command(form, 2)->click();
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
         }
+    }
+
+    void takesOneFileFromItsCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("problem");
+        const QString here = QDir::currentPath();
+        QTest::newRow("none") << QStringList { "zeilwerk" } << ""
+                              << "";
+        QTest::newRow("a file") << QStringList { "zeilwerk", "a.txt" } << here + "/a.txt"
+                                << "";
+        QTest::newRow("after --") << QStringList { "zeilwerk", "--", "-a.txt" } << here + "/-a.txt"
+                                  << "";
+        QTest::newRow("two files")
+            << QStringList { "zeilwerk", "a.txt", "b.txt" } << ""
+            << "Zeilwerk kann nur eine Datei auf einmal umwandeln (zeilwerk DATEI); das Fenster "
+               "öffnet ohne Datei.";
+        QTest::newRow("an option") << QStringList { "zeilwerk", "--bunt" } << ""
+                                   << "Unbekannte Option „--bunt“: Zeilwerk nimmt nur den Namen "
+                                      "einer Datei (zeilwerk DATEI); das Fenster öffnet ohne "
+                                      "Datei.";
+    }
+
+    void takesOneFileFromItsCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QString, problem);
+        const StartArguments start = startArguments(arguments);
+        QCOMPARE(start.file, file);
+        QCOMPARE(QString::fromStdString(start.problem), problem);
+    }
+
+    // A file named on the command line or dropped is converted as one chosen in the dialog.
+    void convertsAFileFromOutsideAsIfChosen()
+    {
+        Form1 form(dialogs);
+        dialogs.names = { QStringLiteral("Hilfe") };
+        form.openLater(file("a.txt", "Zeile 1\r\n"));
+        QTRY_COMPARE(dialogs.calls, QStringList({ "Name" }));
+        QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
+    }
+
+    void acceptsOneDroppedLocalFile_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        const QUrl a = QUrl::fromLocalFile(folder.filePath("a.txt"));
+        const QUrl b = QUrl::fromLocalFile(folder.filePath("b.txt"));
+        QTest::newRow("one file") << QList<QUrl> { a } << "" << true;
+        QTest::newRow("two files") << QList<QUrl> { a, b } << "" << false;
+        QTest::newRow("a folder") << QList<QUrl> { QUrl::fromLocalFile(folder.path()) } << ""
+                                  << false;
+        QTest::newRow("text") << QList<QUrl> {} << "Zeile" << false;
+        QTest::newRow("a remote file")
+            << QList<QUrl> { QUrl(QStringLiteral("https://example.org/a.txt")) } << "" << false;
+    }
+
+    void acceptsOneDroppedLocalFile()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        file("a.txt", "Zeile 1\r\n");
+        file("b.txt", "Zeile 2\r\n");
+        Form1 form(dialogs);
+        form.show();
+        dialogs.names = { QStringLiteral("Gezogen") };
+        QMimeData data;
+        data.setUrls(urls);
+        if (!text.isEmpty())
+            data.setText(text);
+        // Onto the pane, which passes drops on to the window.
+        QWidget* target = text1(form)->viewport();
+        QDragEnterEvent enter(
+            QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+        if (!accepted)
+            return;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(dialogs.calls.isEmpty()); // not inside the drop: from the event loop
+        QTRY_COMPARE(dialogs.calls, QStringList({ "Name" }));
+        QVERIFY(form.Inhalt().starts_with("Private Sub Gezogen ()"));
     }
 
     void answersItsAccessKeys_data()

@@ -92,6 +92,12 @@ inline constexpr std::string_view nameTooLongForLineLength
 
 // The window.
 inline constexpr std::string_view cannotConvert = "Die Datei „%1“ konnte nicht umgewandelt werden.";
+inline constexpr std::string_view startWithOneFile
+    = "Zeilwerk kann nur eine Datei auf einmal umwandeln (zeilwerk DATEI); das Fenster öffnet "
+      "ohne Datei.";
+inline constexpr std::string_view startUnknownOption
+    = "Unbekannte Option „%1“: Zeilwerk nimmt nur den Namen einer Datei (zeilwerk DATEI); das "
+      "Fenster öffnet ohne Datei.";
 inline constexpr std::string_view tooLargeForClipboard
     = "Der Text ist zu groß für die Zwischenablage: Der Arbeitsspeicher reicht nicht aus.";
 } // namespace message

@@ -1,0 +1,28 @@
+#include "start_arguments.h"
+
+#include "zeilwerk/messages.h"
+
+#include <QFileInfo>
+
+StartArguments startArguments(QStringList arguments)
+{
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    QStringList files;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        if (!optionsEnded && argument == QStringLiteral("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            return { {},
+                zeilwerk::fill(zeilwerk::message::startUnknownOption, { argument.toStdString() }) };
+        } else {
+            files << argument;
+        }
+    }
+    if (files.size() > 1)
+        return { {}, std::string(zeilwerk::message::startWithOneFile) };
+    if (files.isEmpty())
+        return {};
+    return { QFileInfo(files.constFirst()).absoluteFilePath(), {} };
+}
