@@ -30,7 +30,7 @@ Conversion::Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path
 void Conversion::FileinString(const std::filesystem::path& Datei)
 {
     const std::string name = askName();
-    platform::MappedBytes text;
+    platform::HeldBytes text;
     try {
         text = convertThroughTempFile(Datei, name);
     } catch (const std::bad_alloc&) {
@@ -54,7 +54,7 @@ std::string Conversion::askName()
     return name;
 }
 
-platform::MappedBytes Conversion::convertThroughTempFile(
+platform::HeldBytes Conversion::convertThroughTempFile(
     const std::filesystem::path& Datei, std::string_view name)
 {
     // The name is asked for before the file is opened.
@@ -71,8 +71,8 @@ platform::MappedBytes Conversion::convertThroughTempFile(
         });
         writer.finish();
     });
-    platform::MappedBytes text
-        = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.map(); });
+    platform::HeldBytes text
+        = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.hold(); });
     withFailure(message::cannotCloseTempFile, folder, [&] { scratch.close(); });
     report(1);
     return text;

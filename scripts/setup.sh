@@ -16,11 +16,11 @@ case "${1:-}" in
     packages+=(
         libgtest-dev clang-format xvfb xauth xclip xdotool perl
         desktop-file-utils appstream lintian groff-base dpkg-dev file
-        g++-mingw-w64-x86-64-posix
+        g++-mingw-w64-x86-64-posix wine64 googletest
     )
     ;;
 --screenshot) packages+=(xvfb xauth xdotool imagemagick openbox) ;;
---windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+--windows) packages+=(g++-mingw-w64-x86-64-posix wine64 googletest qt6-translations-l10n) ;;
 esac
 
 missing=()

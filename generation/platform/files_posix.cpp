@@ -274,21 +274,22 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
     }
 }
 
-void MappedBytes::unmap() noexcept
+void HeldBytes::unmap() noexcept
 {
-    if (data_)
+    if (data_ && !copy_)
         ::munmap(const_cast<char*>(data_), size_);
+    copy_.reset();
     data_ = nullptr;
     size_ = 0;
 }
 
-void MappedBytes::releasePages() noexcept
+void HeldBytes::releasePages() noexcept
 {
-    if (data_)
+    if (data_ && !copy_)
         ::madvise(const_cast<char*>(data_), size_, MADV_DONTNEED);
 }
 
-MappedBytes ScratchFile::map()
+HeldBytes ScratchFile::hold()
 {
     const std::uint64_t bytes = size();
     if (bytes == 0)
@@ -299,7 +300,7 @@ MappedBytes ScratchFile::map()
         nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd(file_.get()), 0);
     if (data == MAP_FAILED)
         throwErrno();
-    return MappedBytes(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+    return HeldBytes(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
 }
 
 void ScratchFile::close()

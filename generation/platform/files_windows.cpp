@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cwchar>
 #include <iterator>
+#include <limits>
+#include <memory>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -291,7 +294,11 @@ TempFolder temporaryFolder()
             break;
         }
     }
-    return { std::filesystem::path(std::wstring(folder, length)), variable };
+    // Without the final backslash that GetTempPath adds, as the variable names it.
+    std::wstring path(folder, length);
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return { std::filesystem::path(path), variable };
 }
 
 ScratchFile::ScratchFile(const std::filesystem::path& folder)
@@ -329,35 +336,32 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
     return got;
 }
 
-void MappedBytes::unmap() noexcept
+void HeldBytes::unmap() noexcept
 {
-    if (data_)
-        ::UnmapViewOfFile(data_);
+    copy_.reset();
     data_ = nullptr;
     size_ = 0;
 }
 
-void MappedBytes::releasePages() noexcept
-{
-    // Unlocking pages that are not locked takes them out of the working set.
-    if (data_)
-        ::VirtualUnlock(const_cast<char*>(data_), size_);
-}
+void HeldBytes::releasePages() noexcept { }
 
-MappedBytes ScratchFile::map()
+HeldBytes ScratchFile::hold()
 {
+    // A mapping would keep the file, and its name in the temporary folder, for as long as
+    // the text is held: read into memory that is not filled first.
     const std::uint64_t bytes = size();
-    if (bytes == 0)
-        return {};
-    // The view keeps the mapping, and the mapping the file, until it is unmapped.
-    const HANDLE section = ::CreateFileMappingW(h(file_), nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!section)
-        throwLastError();
-    const FileHandle mapping = own(section);
-    const void* data = ::MapViewOfFile(h(mapping), FILE_MAP_READ, 0, 0, 0);
-    if (!data)
-        throwLastError();
-    return MappedBytes(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+    if (bytes > std::numeric_limits<std::size_t>::max())
+        throw std::bad_alloc();
+    const auto size = static_cast<std::size_t>(bytes);
+    auto copy = std::make_unique_for_overwrite<char[]>(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t got = readAt(copy.get() + done, size - done, done);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return HeldBytes(std::move(copy), done);
 }
 
 void ScratchFile::close()
@@ -436,11 +440,15 @@ void OutputTarget::commit()
     if (!::FlushFileBuffers(h(file_)))
         throwLastError();
     file_.close();
-    // ReplaceFileW keeps the replaced file's security settings and attributes.
+    // ReplaceFileW keeps the replaced file's security settings and attributes; the
+    // attributes are set again after it, for systems whose ReplaceFileW drops them (Wine).
+    const DWORD attributes = existed_ ? ::GetFileAttributesW(target_.c_str()) : 0;
     const bool done = existed_
         ? ::ReplaceFileW(target_.c_str(), pending_.c_str(), nullptr,
             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
         : ::MoveFileExW(pending_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (done && existed_ && attributes != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(target_.c_str(), attributes);
     if (!done) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(pending_.c_str());

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
+#ifndef _WIN32
 #include <sys/resource.h> // file-size limit, to make writing the temporary file fail
 #include <sys/stat.h> // mkfifo
+#endif
 
 namespace fs = std::filesystem;
 using namespace zeilwerk;
@@ -164,26 +167,34 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
     const fs::path good = file("gut.txt", "vorher");
     const fs::path plain = file("datei.txt", "x");
     const fs::path doomed = file("weg.txt", "x");
+    const fs::path vanishing = root / "verschwindet";
+#ifdef _WIN32
+    // Windows says that a path through a file does not exist.
+    const std::string notAFolder = "Die Datei oder ein Ordner des Pfades existiert nicht.";
+    const fs::path device = "NUL";
+#else
+    const std::string notAFolder = "Ein Teil des Pfades ist kein Ordner.";
+    const fs::path device = "/dev/zero";
     const fs::path fifo = root / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path vanishing = root / "verschwindet";
+#endif
 
     // Each case breaks something while the name is asked, after a good conversion.
-    const struct {
+    struct Case {
         const char* what;
         fs::path input;
         std::string message;
         std::function<void()> breakIt = [] {};
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         { "missing file", root / "fehlt.txt",
             "Die Datei „" + (root / "fehlt.txt").string()
                 + "“ kann nicht geöffnet werden: Die Datei oder ein Ordner des Pfades existiert "
                   "nicht." },
-        { "path through a file", plain / "x.txt",
-            "kann nicht geöffnet werden: Ein Teil des Pfades ist kein Ordner." },
-        { "folder", root, "ist keine gewöhnliche Datei" },
-        { "device", "/dev/zero", "„/dev/zero“ ist keine gewöhnliche Datei" },
-        { "pipe", fifo, "ist keine gewöhnliche Datei" },
+        { "path through a file", plain / "x.txt", "kann nicht geöffnet werden: " + notAFolder },
+        { "folder", root, "ist keine gewöhnliche Datei, sondern ein Ordner" },
+        { "device", device,
+            "„" + device.string() + "“ ist keine gewöhnliche Datei, sondern ein Gerät" },
         { "deleted after the name was given", doomed, "weg.txt“ kann nicht geöffnet werden",
             [&] { fs::remove(doomed); } },
         { "temporary folder gone", good,
@@ -192,12 +203,15 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
                   "Pfades existiert nicht.",
             [&] { fs::remove_all(vanishing); } },
         { "temporary folder replaced by a file", good,
-            "kann keine temporäre Datei angelegt werden: Ein Teil des Pfades ist kein Ordner.",
+            "kann keine temporäre Datei angelegt werden: " + notAFolder,
             [&] {
                 fs::remove_all(vanishing);
                 std::ofstream(vanishing) << "x";
             } },
     };
+#ifndef _WIN32
+    cases.push_back({ "pipe", fifo, "ist keine gewöhnliche Datei, sondern eine Pipe (FIFO)" });
+#endif
     for (const auto& c : cases) {
         fs::remove_all(vanishing);
         fs::create_directory(vanishing);
@@ -222,6 +236,8 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
     }
 }
 
+#ifndef _WIN32
+// A full disk is hard to make on Windows (and under Wine): POSIX only.
 TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
 {
     Conversion conversion(prompt, pane, tempFolder);
@@ -250,28 +266,48 @@ TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
     EXPECT_TRUE(tempFolderEmpty());
 }
 
-TEST_F(ConversionTest, AMissingTemporaryFolderIsNamedWithWhereItCameFrom)
+#endif
+
+// The system's temporary folder: where the conversion's file lives while it is made, gone
+// afterwards; a missing one is named with the variable it came from.
+TEST_F(ConversionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
 {
-    const fs::path missing = root / "nicht-da";
-    const char* saved = std::getenv("TMPDIR");
+#ifdef _WIN32
+    const char* variable = "TMP";
+    const auto set = [&](const std::string& value) { _putenv_s(variable, value.c_str()); };
+#else
+    const char* variable = "TMPDIR";
+    const auto set = [&](const std::string& value) {
+        if (value.empty())
+            unsetenv(variable);
+        else
+            setenv(variable, value.c_str(), 1);
+    };
+#endif
+    const char* saved = std::getenv(variable);
     const std::string before = saved ? saved : "";
-    setenv("TMPDIR", missing.c_str(), 1);
     Conversion conversion(prompt, pane); // the system's temporary folder
+
+    set(tempFolder.string());
+    conversion.FileinString(file("a.txt", "x"));
+    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", "x"));
+    EXPECT_TRUE(tempFolderEmpty());
+
+    const fs::path missing = root / "nicht-da";
+    set(missing.string());
     std::string message;
     try {
-        conversion.FileinString(file("a.txt", "x"));
+        conversion.FileinString(file("a.txt", "y"));
     } catch (const ConversionError& error) {
         message = error.what();
     }
-    if (saved)
-        setenv("TMPDIR", before.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    set(before);
     EXPECT_EQ(message,
-        "Der Ordner für temporäre Dateien „" + missing.string()
-            + "“ aus der Umgebungsvariablen TMPDIR ist nicht zu finden: Die Datei oder ein Ordner "
-              "des Pfades existiert nicht.");
-    EXPECT_EQ(conversion.Inhalt(), "");
+        "Der Ordner für temporäre Dateien „" + missing.string() + "“ aus der Umgebungsvariablen "
+            + variable
+            + " ist nicht zu finden: Die Datei oder ein Ordner des Pfades existiert "
+              "nicht.");
+    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", "x"));
 }
 
 TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)

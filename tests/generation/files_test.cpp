@@ -5,8 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace zeilwerk;
@@ -14,8 +18,9 @@ using namespace zeilwerk;
 namespace {
 fs::path freshFolder(const std::string& name)
 {
-    const fs::path folder
-        = fs::temp_directory_path() / ("zeilwerk-" + name + "-" + std::to_string(getpid()));
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path folder = fs::temp_directory_path()
+        / ("zeilwerk-" + name + "-" + test->name() + "-" + std::to_string(std::random_device()()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -25,17 +30,25 @@ fs::path freshFolder(const std::string& name)
 TEST(GermanCause, NamesEveryCauseThatFileWorkMeets)
 {
     const std::string unknown = "Ein unbekannter Systemfehler";
-    for (const int number : { ENOENT, ENOTDIR, EISDIR, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EFBIG,
-             EIO, EBUSY, ETXTBSY, ENXIO, ENODEV, EBADF, EPIPE, EAGAIN, EINTR, ENAMETOOLONG, ELOOP,
-             EMFILE, ENFILE, ENOMEM, EXDEV, EINVAL, ESTALE }) {
+    std::vector<int> numbers { ENOENT, ENOTDIR, EISDIR, EACCES, EPERM, EROFS, ENOSPC, EFBIG, EIO,
+        EBUSY, ETXTBSY, ENXIO, ENODEV, EBADF, EPIPE, EAGAIN, EINTR, ENAMETOOLONG, ELOOP, EMFILE,
+        ENFILE, ENOMEM, EXDEV, EINVAL };
+#ifdef EDQUOT // not on Windows
+    numbers.insert(numbers.end(), { EDQUOT, ESTALE });
+#endif
+    for (const int number : numbers) {
         const std::string cause = germanCause(std::error_code(number, std::generic_category()));
         EXPECT_FALSE(cause.starts_with(unknown)) << number << ": " << cause;
+#ifndef _WIN32 // there the system's own numbers are Windows' error codes
         EXPECT_EQ(germanCause(std::error_code(number, std::system_category())), cause);
+#endif
     }
     EXPECT_EQ(germanCause(std::make_error_code(std::errc::no_space_on_device)),
         "Auf dem Datenträger ist kein Platz mehr frei");
+#ifndef _WIN32
     EXPECT_EQ(germanCause(std::error_code(ESTALE, std::system_category())),
         "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig");
+#endif
     EXPECT_EQ(
         germanCause(std::error_code(4242, std::generic_category())), unknown + " (Nummer 4242)");
 }
@@ -57,7 +70,9 @@ TEST(ScratchFile, LeavesNoNameInItsFolderEvenWhenKilled)
         platform::ScratchFile scratch(folder);
         scratch.write("Private Sub");
         scratch.write(std::string(100000, 'x'));
+#ifndef _WIN32 // on Windows it has a name until it is closed
         EXPECT_TRUE(fs::is_empty(folder));
+#endif
         const std::string expected = "Private Sub" + std::string(100000, 'x');
         ASSERT_EQ(scratch.size(), expected.size());
         std::string back(expected.size(), '\0');
@@ -66,7 +81,8 @@ TEST(ScratchFile, LeavesNoNameInItsFolderEvenWhenKilled)
         EXPECT_EQ(scratch.readAt(back.data(), back.size(), back.size()), 0u);
         scratch.close();
     }
-
+    EXPECT_TRUE(fs::is_empty(folder));
+#ifndef _WIN32
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -82,5 +98,6 @@ TEST(ScratchFile, LeavesNoNameInItsFolderEvenWhenKilled)
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(fs::is_empty(folder));
+#endif
     fs::remove_all(folder);
 }

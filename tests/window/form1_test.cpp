@@ -151,7 +151,13 @@ private slots:
         QCOMPARE(dialogs.lastRequest.title, QStringLiteral("Datei wählen"));
         QCOMPARE(dialogs.lastRequest.nameFilters,
             QStringList({ "Textdateien (*.txt)", "Alle Dateien (*)" }));
-        QCOMPARE(dialogs.lastRequest.folder, QDir::toNativeSeparators(QDir::rootPath()));
+        // The root of the drive that holds the program: "/" here, "C:\" or (under Wine) "Z:\".
+#ifdef Q_OS_WIN
+        const QString root = QCoreApplication::applicationDirPath().left(3);
+#else
+        const QString root = QStringLiteral("/");
+#endif
+        QCOMPARE(dialogs.lastRequest.folder, QDir::toNativeSeparators(root));
         QVERIFY(dialogs.lastRequest.mustExist);
         QCOMPARE(dialogs.askedTitle, QStringLiteral("Zeilwerk"));
         QCOMPARE(dialogs.askedMessage,

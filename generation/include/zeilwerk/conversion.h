@@ -79,7 +79,7 @@ public:
 
 private:
     std::string askName();
-    platform::MappedBytes convertThroughTempFile(
+    platform::HeldBytes convertThroughTempFile(
         const std::filesystem::path& Datei, std::string_view name);
     void report(double done);
     platform::ScratchFile createScratchFile();
@@ -90,7 +90,7 @@ private:
     std::filesystem::path scratchFolder_; // where the present conversion's file is
     Progress* progress_ = nullptr;
     // The conversion file's bytes, mapped: read back without a copy.
-    platform::MappedBytes Inhalt_;
+    platform::HeldBytes Inhalt_;
 };
 
 } // namespace zeilwerk

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -113,42 +114,51 @@ struct TempFolder {
 };
 TempFolder temporaryFolder();
 
-// The bytes of a file, mapped into memory for reading; unmapped when the owner ends. They
-// stay readable after the file is closed, also when it has no name.
-class MappedBytes {
+// The bytes of the conversion's file, held for reading; freed when the owner ends. Where the
+// file can vanish while its pages are mapped (POSIX), they are the file's own pages, mapped;
+// elsewhere (Windows, where a mapped file keeps its name) a copy read from it.
+class HeldBytes {
 public:
-    MappedBytes() = default;
-    MappedBytes(MappedBytes&& other) noexcept
+    HeldBytes() = default;
+    HeldBytes(HeldBytes&& other) noexcept
         : data_(std::exchange(other.data_, nullptr))
         , size_(std::exchange(other.size_, 0))
+        , copy_(std::move(other.copy_))
     { }
-    MappedBytes& operator=(MappedBytes&& other) noexcept
+    HeldBytes& operator=(HeldBytes&& other) noexcept
     {
         if (this != &other) {
             unmap();
             data_ = std::exchange(other.data_, nullptr);
             size_ = std::exchange(other.size_, 0);
+            copy_ = std::move(other.copy_);
         }
         return *this;
     }
-    ~MappedBytes() { unmap(); }
+    ~HeldBytes() { unmap(); }
 
     std::string_view view() const { return { data_, size_ }; }
 
-    // Lets the system take back the pages read so far; they are read from the file again
-    // when they are next needed.
+    // Lets the system take back the mapped pages read so far; they are read from the file
+    // again when they are next needed. Nothing for a copy.
     void releasePages() noexcept;
 
 private:
     friend class ScratchFile;
-    MappedBytes(const char* data, std::size_t size)
-        : data_(data)
+    HeldBytes(const char* mapped, std::size_t size)
+        : data_(mapped)
         , size_(size)
+    { }
+    HeldBytes(std::unique_ptr<char[]> copy, std::size_t size)
+        : data_(copy.get())
+        , size_(size)
+        , copy_(std::move(copy))
     { }
     void unmap() noexcept;
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::unique_ptr<char[]> copy_; // a copy, or none where data_ is mapped
 };
 
 // A file for the conversion's text in `folder`, readable by the user alone, that no other
@@ -166,9 +176,9 @@ public:
     // Reads up to `size` bytes from `offset` on; returns 0 at the end.
     std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset);
 
-    // All that was written, mapped into memory: read back without a copy, from the pages
-    // that the system holds for the file anyway.
-    MappedBytes map();
+    // All that was written, to hold: mapped where that can be (see HeldBytes), so that it is
+    // read back without a copy, from the pages that the system holds for the file anyway.
+    HeldBytes hold();
 
     // Closes the file now, reporting a failure.
     void close();

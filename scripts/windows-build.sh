@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Cross-builds Zeilwerk for 64-bit Windows with MinGW-w64 and the Qt in
+# ../shared/windows-qt/ (unpacked once into a cache folder): the window, the command line and
+# the tests, into build-windows/. Then makes the ready-to-run folder build-windows/Zeilwerk/
+# (the programs, the Qt and MinGW DLLs they need, Qt's German texts, the license texts) and
+# build-windows/Zeilwerk.zip of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --windows
+
+archive=$(realpath ../shared/windows-qt/qt6-mingw.tar.xz)
+cache=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}
+qt=$cache/qt6-mingw
+sum=$(sha256sum "$archive" | cut -d' ' -f1)
+if [ "$(cat "$cache/qt6-mingw.sha256" 2>/dev/null)" != "$sum" ]; then
+    rm -rf "$qt"
+    mkdir -p "$cache"
+    tar -C "$cache" -xJf "$archive"
+    echo "$sum" > "$cache/qt6-mingw.sha256"
+fi
+
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/mingw-w64.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DZEILWERK_BUILD_BENCHMARKS=OFF -DZEILWERK_GTEST_SOURCE=/usr/src/googletest \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > build-windows.log
+cmake --build build-windows
+
+# The folder, laid out as windeployqt lays it out.
+mingw_gcc=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+folder=build-windows/Zeilwerk
+rm -rf "$folder" build-windows/Zeilwerk.zip
+mkdir -p "$folder"/{platforms,styles,translations,licenses}
+cp build-windows/window/zeilwerk.exe build-windows/cli/zeilwerk-cli.exe "$folder"
+cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$folder"
+cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles"
+cp /usr/share/qt6/translations/qtbase_de.qm "$folder/translations"
+cp "$mingw_gcc"/{libstdc++-6.dll,libgcc_s_seh-1.dll} \
+    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$folder"
+x86_64-w64-mingw32-strip --strip-unneeded "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
+cp LICENSE "$folder/licenses/Zeilwerk.txt"
+cp /usr/share/doc/libqt6core6/copyright "$folder/licenses/Qt.txt"
+cp /usr/share/doc/libstdc++6/copyright "$folder/licenses/MinGW-runtime-GCC.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$folder/licenses/MinGW-w64.txt"
+(cd build-windows && cmake -E tar cf Zeilwerk.zip --format=zip Zeilwerk)
+echo "build-windows/Zeilwerk/ ($(du -sh "$folder" | cut -f1)), build-windows/Zeilwerk.zip ($(du -sh build-windows/Zeilwerk.zip | cut -f1))"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-builds Zeilwerk for Windows (windows-build.sh) and runs its tests under Wine in a
+# fresh Wine prefix: the engine's tests, the window's Qt tests on the offscreen platform, and
+# the command-line table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/windows-build.sh
+
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX WINEDEBUG=-all
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+/usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
+# The offscreen platform finds its fonts through QT_QPA_FONTDIR, which Wine does not take
+# from Linux's environment (it passes no QT_* variable): it goes into the prefix's own.
+/usr/lib/wine/wine64 reg add 'HKCU\Environment' /v QT_QPA_FONTDIR \
+    /d 'Z:\usr\share\fonts\truetype\dejavu' /f > /dev/null 2>&1
+/usr/lib/wine/wineserver -w
+
+ctest --test-dir build-windows --output-on-failure
+bash tests/cli/windows_table.sh build-windows/Zeilwerk/zeilwerk-cli.exe
+# The layout and the pane's fixed-width font once more on Windows' own platform, with
+# Wine's fonts, in windows on a virtual X display.
+ZEILWERK_QT_PLATFORM=windows xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash scripts/wine-qtest.sh build-windows/tests/window_tests.exe \
+    showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross-build under Wine (64-bit), finding the DLLs of Qt and
+# MinGW without copying them: ctest runs every cross-built test through this. The Wine
+# prefix is the caller's WINEPREFIX (windows-test.sh makes a fresh one).
+set -euo pipefail
+qt=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}/qt6-mingw
+windows() { printf 'Z:%s' "${1//\//\\}"; }
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEPATH="$(windows "$qt/bin");$(windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows /usr/x86_64-w64-mingw32/lib)"
+export QT_PLUGIN_PATH="$(windows "$qt/plugins")"
+exec /usr/lib/wine/wine64 "$@"
