@@ -132,65 +132,86 @@ void ProcedureWriter::addCharacters(std::string_view run)
 const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
 {
     constexpr std::size_t start = piece::statementStart.size();
+    constexpr std::size_t quoteSize = quoteBetweenLiterals.size();
     // The most one step writes besides a long run: the end of a full piece, the start of the
-    // next one and a quote's piece, or eight bytes of a short run.
-    constexpr std::size_t stepRoom = 1 + pieceEnd.size() + start + quoteBetweenLiterals.size() + 8;
+    // next one and a quote's piece, or eight bytes of a short run and a quote's piece.
+    constexpr std::size_t stepRoom = 1 + pieceEnd.size() + start + quoteSize + 8;
     // The state lives in locals while the loop writes through a char pointer, which could
-    // otherwise point at the members and make the compiler reload them at every byte.
+    // otherwise point at the members and make the compiler reload them at every byte. `room`
+    // is what the open piece's expression may still grow by.
+    const std::size_t limit = room_ - start;
     char* out = storage_.data() + used_;
     char* outEnd = storage_.data() + storage_.size();
-    std::size_t length = pieceLength_;
     bool open = pieceOpen_;
-    const std::size_t limit = room_ - start;
-    while (in < end && *in != '\r' && *in != '\n') {
+    std::size_t room = open ? limit - pieceLength_ : 0;
+    const auto closePiece = [&] {
+        *out++ = quote;
+        out = put(out, pieceEnd);
+        open = false;
+    };
+    while (in < end) {
         if (static_cast<std::size_t>(outEnd - out) < stepRoom) {
             used_ = static_cast<std::size_t>(out - storage_.data());
             makeRoom(stepRoom);
             out = storage_.data() + used_;
             outEnd = storage_.data() + storage_.size();
         }
-        const bool isQuote = *in == quote;
-        if (open && length + (isQuote ? quoteBetweenLiterals.size() : 1) > limit) {
-            *out++ = quote;
-            out = put(out, pieceEnd);
-            open = false;
-        }
-        if (isQuote) {
-            if (open) {
-                out = put(out, quoteBetweenLiterals);
-                length += quoteGrowth(false);
+        if (!open) {
+            const char first = *in;
+            if (first == '\r' || first == '\n')
+                break;
+            out = put(out, piece::statementStart);
+            if (first == quote) {
+                out = put(out, openingAfterQuote);
+                room = limit - emptyExpression - quoteGrowth(true);
+                ++in;
             } else {
-                out = put(put(out, piece::statementStart), openingAfterQuote);
-                length = emptyExpression + quoteGrowth(true);
-                open = true;
+                *out++ = quote;
+                room = limit - emptyExpression;
             }
-            ++in;
+            open = true;
+            anyStatement_ = true;
             continue;
         }
-        if (!open) {
-            out = put(out, piece::statementStart);
-            *out++ = quote;
-            length = emptyExpression;
-            open = true;
-        }
-        // A run without quotes, as far as the piece has room for it.
-        const std::size_t run
-            = std::min(findLineEndOrQuote(in, static_cast<std::size_t>(end - in)), limit - length);
-        if (run <= 8 && end - in >= 8) {
-            std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
+        // Runs without quotes and the quotes after them, for as long as the buffer has room
+        // for a step and the piece for the run.
+        while (static_cast<std::size_t>(outEnd - out) >= stepRoom) {
+            const std::size_t run = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
+            if (run > room)
+                break; // the piece is full first
+            if (run <= 8 && end - in >= 8)
+                std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
+            else
+                std::memcpy(out, in, run);
             out += run;
-        } else {
-            used_ = static_cast<std::size_t>(out - storage_.data());
-            append(std::string_view(in, run));
-            out = storage_.data() + used_;
-            outEnd = storage_.data() + storage_.size();
+            in += run;
+            room -= run;
+            if (in == end || *in != quote || room < quoteSize)
+                break;
+            out = put(out, quoteBetweenLiterals);
+            room -= quoteSize;
+            ++in;
         }
-        length += run;
-        in += run;
+        if (in == end || *in == '\r' || *in == '\n')
+            break;
+        if (*in == quote) {
+            if (room < quoteSize)
+                closePiece(); // the quote opens the next piece
+            continue;
+        }
+        if (static_cast<std::size_t>(outEnd - out) < stepRoom)
+            continue; // the buffer first
+        // A run longer than the piece has room for: as much as fits, and the piece is full.
+        used_ = static_cast<std::size_t>(out - storage_.data());
+        append(std::string_view(in, room));
+        out = storage_.data() + used_;
+        outEnd = storage_.data() + storage_.size();
+        in += room;
+        room = 0;
+        closePiece();
     }
     used_ = static_cast<std::size_t>(out - storage_.data());
-    pieceLength_ = length;
-    anyStatement_ = anyStatement_ || open;
+    pieceLength_ = open ? limit - room : emptyExpression;
     pieceOpen_ = open;
     return in;
 }
