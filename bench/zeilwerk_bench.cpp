@@ -154,7 +154,9 @@ ChildRun runChild(const std::vector<std::string>& command, const fs::path& outpu
 
 constexpr int rounds = 5;
 
-// Two commands run in turn, `rounds` times each; their seconds, and A's peak memory.
+// Two commands run in turn, `rounds` times each; their seconds, and A's peak memory. Give
+// both the same output file: writing over the file that the other command wrote just before
+// costs differently from writing over one's own, which would favour one side.
 struct Turns {
     std::vector<double> a, b;
     double peakA = 0;
@@ -236,21 +238,22 @@ int main(int argc, char** argv)
     for (const auto& [what, in] : { std::pair("(e) 100 MB ordinary text", input),
              std::pair("(e) 1 GB ordinary text", bigInput) }) {
         runChild(cliTo(in, {}), cliOut); // the output, for cat to copy
-        const Turns turns = inTurn(cliTo(in, {}), cliOut, { "cat", cliOut.string() }, copy);
+        const Turns turns = inTurn(cliTo(in, {}), copy, { "cat", cliOut.string() }, copy);
         printTurns(what, turns, 1.0, "at most 1.25");
         std::printf("    peak memory %.1f MB (under 16 MB)\n", turns.peakA);
     }
     runChild(cliTo(input, {}), cliOut);
     const std::size_t ordinaryOutput = fs::file_size(cliOut);
-    const std::string catAndSync
-        = "cat '" + cliOut.string() + "' > '" + copy.string() + "' && sync '" + copy.string() + "'";
-    const Turns durable = inTurn(
-        cliTo(input, work / "replaced.bas"), "/dev/null", { "sh", "-c", catAndSync }, "/dev/null");
+    const fs::path replaced = work / "replaced.bas";
+    const std::string catAndSync = "cat '" + cliOut.string() + "' > '" + replaced.string()
+        + "' && sync '" + replaced.string() + "'";
+    const Turns durable
+        = inTurn(cliTo(input, replaced), "/dev/null", { "sh", "-c", catAndSync }, "/dev/null");
     printTurns("(e) --output OUT against cat > OUT; sync OUT", durable, 1.0, "at most 1.25");
 
     runChild(cliTo(quotesInput, {}), cliOut);
     const std::size_t quotesOutput = fs::file_size(cliOut);
-    const Turns quotes = inTurn(cliTo(quotesInput, {}), cliOut, cliTo(input, {}), copy);
+    const Turns quotes = inTurn(cliTo(quotesInput, {}), copy, cliTo(input, {}), copy);
     printTurns("(f) one 50 MB line half quotes, time per output byte against (e)", quotes,
         static_cast<double>(ordinaryOutput) / static_cast<double>(quotesOutput), "at most 2");
 
@@ -262,7 +265,7 @@ int main(int argc, char** argv)
         runChild(cliTo(in, {}), copy);
         const std::size_t plain = fs::file_size(copy);
         const Turns turns
-            = inTurn(cliTo(in, {}, { "--max-line-length", "1023" }), cliOut, cliTo(in, {}), copy);
+            = inTurn(cliTo(in, {}, { "--max-line-length", "1023" }), copy, cliTo(in, {}), copy);
         printTurns(what, turns, static_cast<double>(plain) / static_cast<double>(limited),
             "per output byte, against no limit");
     }
@@ -290,6 +293,7 @@ int main(int argc, char** argv)
     WindowRun last;
     for (int round = 0; round < rounds; ++round) {
         last = window(input);
+        fs::remove(cliOut); // a new file, as the window's conversion file is
         const ChildRun cli = runChild(cliTo(input, {}), cliOut);
         throughput.push_back(cli.seconds / last.seconds);
     }
