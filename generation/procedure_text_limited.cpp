@@ -173,12 +173,12 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
             anyStatement_ = true;
             continue;
         }
-        // Runs without quotes and the quotes after them, for as long as the buffer has room
-        // for a step and the piece for the run.
-        while (static_cast<std::size_t>(outEnd - out) >= stepRoom) {
+        // Runs without quotes and the quotes after them, for as long as the piece has room
+        // for the run and the buffer for the run and a step.
+        while (true) {
             const std::size_t run = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
-            if (run > room)
-                break; // the piece is full first
+            if (run > room || static_cast<std::size_t>(outEnd - out) < run + stepRoom)
+                break;
             if (run <= 8 && end - in >= 8)
                 std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
             else
@@ -194,21 +194,25 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
         }
         if (in == end || *in == '\r' || *in == '\n')
             break;
-        if (*in == quote) {
-            if (room < quoteSize)
-                closePiece(); // the quote opens the next piece
-            continue;
-        }
         if (static_cast<std::size_t>(outEnd - out) < stepRoom)
             continue; // the buffer first
-        // A run longer than the piece has room for: as much as fits, and the piece is full.
+        if (*in == quote) {
+            closePiece(); // no room for it in this piece: it opens the next one
+            continue;
+        }
+        // A run longer than the piece or the buffer has room for: as much as the piece
+        // takes, through append(), which flushes as it goes.
+        const std::size_t found = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
+        const std::size_t part = std::min(found, room);
         used_ = static_cast<std::size_t>(out - storage_.data());
-        append(std::string_view(in, room));
+        append(std::string_view(in, part));
+        makeRoom(stepRoom);
         out = storage_.data() + used_;
         outEnd = storage_.data() + storage_.size();
-        in += room;
-        room = 0;
-        closePiece();
+        in += part;
+        room -= part;
+        if (part < found)
+            closePiece(); // the piece is full
     }
     used_ = static_cast<std::size_t>(out - storage_.data());
     pieceLength_ = open ? limit - room : emptyExpression;

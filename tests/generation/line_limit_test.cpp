@@ -10,11 +10,12 @@ using zeilwerk::ProcedureWriter;
 
 namespace {
 
-std::string limited(std::string_view input, std::size_t maxLineLength, std::size_t split = 0)
+std::string limited(std::string_view input, std::size_t maxLineLength, std::size_t split = 0,
+    std::size_t flushSize = 4096)
 {
     std::string text;
     ProcedureWriter writer(
-        "P", [&](std::string_view b) { text += b; }, 4096, maxLineLength);
+        "P", [&](std::string_view b) { text += b; }, flushSize, maxLineLength);
     for (std::size_t at = 0; at < input.size(); at += split ? split : input.size())
         writer.write(input.substr(at, split ? split : input.size()));
     writer.finish();
@@ -134,14 +135,19 @@ TEST(LineLimit, KeepsEveryLineWithinTheLimitAndBuildsTheSameText)
             everyByte.push_back(static_cast<char>(b));
     }
     const std::string alphabet = "\"\"\"\"ab \t\r\n\xE4";
-    for (int round = 0; round < 400; ++round) {
-        std::string input(random() % 300, 'x');
-        for (char& c : input)
-            c = alphabet[random() % alphabet.size()];
+    for (int round = 0; round < 600; ++round) {
+        // Short lines against short limits, and long runs against long limits in a buffer
+        // smaller than a line: every way a piece and the buffer can run out.
+        const bool longLines = round % 3 == 0;
+        std::string input(random() % (longLines ? 5000 : 300), 'x');
+        for (char& c : input) {
+            c = longLines && random() % 8 != 0 ? 'y' : alphabet[random() % alphabet.size()];
+        }
         if (round % 10 == 0)
             input += everyByte;
-        const std::size_t limit = 36 + random() % 60;
-        const std::string text = limited(input, limit, 1 + random() % 50);
+        const std::size_t limit = longLines ? 500 + random() % 1500 : 36 + random() % 60;
+        const std::size_t flush = round % 2 == 0 ? ProcedureWriter::minimumFlushSize : 4096;
+        const std::string text = limited(input, limit, 1 + random() % 700, flush);
         for (const std::string& line : statements(text))
             ASSERT_LE(line.size(), limit) << line;
         ASSERT_EQ(evaluate(statements(text)), joinedLines(input)) << input;
