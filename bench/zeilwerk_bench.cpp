@@ -152,7 +152,7 @@ ChildRun runChild(const std::vector<std::string>& command, const fs::path& outpu
     return result;
 }
 
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 
 // Two commands run in turn, `rounds` times each; their seconds, and A's peak memory. Give
 // both the same output file: writing over the file that the other command wrote just before

@@ -21,6 +21,11 @@ std::string displayForm(std::string_view heldText)
     return shown;
 }
 
+namespace {
+// The text goes to the conversion file in pieces this large: few calls, little memory.
+constexpr std::size_t scratchPieceSize = 1024 * 1024;
+} // namespace
+
 Conversion::Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path tempFolder)
     : prompt_(prompt)
     , pane_(pane)
@@ -65,7 +70,8 @@ platform::HeldBytes Conversion::convertThroughTempFile(
     const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
     report(0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
-        ProcedureWriter writer(name, [&](std::string_view bytes) { scratch.write(bytes); });
+        ProcedureWriter writer(
+            name, [&](std::string_view bytes) { scratch.write(bytes); }, scratchPieceSize);
         input.readInto(writer, [&](std::uint64_t read) {
             report(std::min(1.0, static_cast<double>(read) / inputSize));
         });
