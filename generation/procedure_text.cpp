@@ -162,11 +162,7 @@ struct WriterLoop {
                 if (run == static_cast<std::size_t>(inEnd - in)
                     || static_cast<std::size_t>(outEnd - out) < run + roomPerRun)
                     break;
-                if (run <= 8 && inEnd - in >= 8)
-                    std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
-                else
-                    std::memcpy(out, in, run);
-                out += run;
+                out = written::copyRun(out, in, run, inEnd);
                 in += run;
                 if (*in++ == quote) {
                     out = put(out, quoteBetweenLiterals);

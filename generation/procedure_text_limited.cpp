@@ -179,11 +179,7 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
             const std::size_t run = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
             if (run > room || static_cast<std::size_t>(outEnd - out) < run + stepRoom)
                 break;
-            if (run <= 8 && end - in >= 8)
-                std::memcpy(out, in, 8); // one move; what lies past the run is overwritten
-            else
-                std::memcpy(out, in, run);
-            out += run;
+            out = written::copyRun(out, in, run, end);
             in += run;
             room -= run;
             if (in == end || *in != quote || room < quoteSize)
