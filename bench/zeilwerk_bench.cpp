@@ -204,7 +204,9 @@ int main(int argc, char** argv)
         return measure(argv[2], argv + 3);
 
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-    const fs::path work = folder / ("zeilwerk-bench-" + std::to_string(getpid()));
+    static fs::path work; // removed at exit, also when a measured program fails
+    work = folder / ("zeilwerk-bench-" + std::to_string(getpid()));
+    std::atexit([] { fs::remove_all(work); });
     const std::string self = fs::read_symlink("/proc/self/exe");
     fs::create_directories(work);
 
@@ -311,6 +313,5 @@ int main(int argc, char** argv)
         big.copied / big.output);
 #endif
 
-    fs::remove_all(work);
     return 0;
 }
