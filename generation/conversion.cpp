@@ -65,8 +65,8 @@ platform::HeldBytes Conversion::convertThroughTempFile(
     // The name is asked for before the file is opened.
     Input input = Input::file(Datei);
 
-    platform::ScratchFile scratch = createScratchFile();
-    const std::string folder = pathText(scratchFolder_);
+    auto [scratch, folderPath] = createScratchFile();
+    const std::string folder = pathText(folderPath);
     const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
     report(0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
@@ -84,18 +84,17 @@ platform::HeldBytes Conversion::convertThroughTempFile(
     return text;
 }
 
-platform::ScratchFile Conversion::createScratchFile()
+std::pair<platform::ScratchFile, std::filesystem::path> Conversion::createScratchFile()
 {
     if (!tempFolder_.empty()) {
-        scratchFolder_ = tempFolder_;
-        return withFailure(message::cannotCreateTempFile, pathText(tempFolder_),
-            [&] { return platform::ScratchFile(tempFolder_); });
+        return { withFailure(message::cannotCreateTempFile, pathText(tempFolder_),
+                     [&] { return platform::ScratchFile(tempFolder_); }),
+            tempFolder_ };
     }
     // The system's folder: where it is missing, say where its name came from.
     const platform::TempFolder system = platform::temporaryFolder();
-    scratchFolder_ = system.path;
     try {
-        return platform::ScratchFile(system.path);
+        return { platform::ScratchFile(system.path), system.path };
     } catch (const std::system_error& error) {
         const std::string folder = pathText(system.path);
         const std::string cause = germanCause(error.code());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zeilwerk {
 
@@ -82,12 +83,12 @@ private:
     platform::HeldBytes convertThroughTempFile(
         const std::filesystem::path& Datei, std::string_view name);
     void report(double done);
-    platform::ScratchFile createScratchFile();
+    // The conversion's file, and the folder it is in.
+    std::pair<platform::ScratchFile, std::filesystem::path> createScratchFile();
 
     NamePrompt& prompt_;
     TextPane& pane_;
     std::filesystem::path tempFolder_;
-    std::filesystem::path scratchFolder_; // where the present conversion's file is
     Progress* progress_ = nullptr;
     // The conversion file's bytes, mapped: read back without a copy.
     platform::HeldBytes Inhalt_;
