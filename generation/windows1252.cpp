@@ -87,6 +87,26 @@ bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)
 }
 } // namespace
 
+std::string_view windows1252Utf8(unsigned char byte)
+{
+    // Made once: the UTF-8 of each of the 256 characters, three bytes of room each.
+    struct Table {
+        char bytes[256][3];
+        unsigned char length[256];
+        Table()
+        {
+            for (int b = 0; b < 256; ++b) {
+                std::string utf8;
+                appendUtf8(utf8, codePointOf(static_cast<unsigned char>(b)));
+                utf8.copy(bytes[b], utf8.size());
+                length[b] = static_cast<unsigned char>(utf8.size());
+            }
+        }
+    };
+    static const Table table;
+    return { table.bytes[byte], table.length[byte] };
+}
+
 char16_t windows1252Character(unsigned char byte)
 {
     return static_cast<char16_t>(codePointOf(byte));
@@ -101,7 +121,7 @@ std::string windows1252ToUtf8(std::string_view bytes)
         if (byte < 0x80)
             out.push_back(c);
         else
-            appendUtf8(out, codePointOf(byte));
+            out.append(windows1252Utf8(byte));
     }
     return out;
 }

@@ -3,7 +3,7 @@
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/windows1252.h"
 
-#include <array>
+#include <algorithm>
 
 QString heldToQString(std::string_view held)
 {
@@ -22,37 +22,10 @@ std::string toUtf8(const QString& text)
 
 namespace {
 constexpr std::size_t slice = 8 * 1024 * 1024;
-
-// The UTF-8 bytes of each byte's character, and how many.
-struct Utf8Of {
-    std::array<std::array<char, 3>, 256> bytes {};
-    std::array<unsigned char, 256> length {};
-    Utf8Of()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = zeilwerk::windows1252Character(static_cast<unsigned char>(b));
-            auto& out = bytes[b];
-            if (c < 0x80) {
-                out[0] = static_cast<char>(c);
-                length[b] = 1;
-            } else if (c < 0x800) {
-                out[0] = static_cast<char>(0xC0 | (c >> 6));
-                out[1] = static_cast<char>(0x80 | (c & 0x3F));
-                length[b] = 2;
-            } else {
-                out[0] = static_cast<char>(0xE0 | (c >> 12));
-                out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out[2] = static_cast<char>(0x80 | (c & 0x3F));
-                length[b] = 3;
-            }
-        }
-    }
-};
 } // namespace
 
 QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& carryOn)
 {
-    static const Utf8Of utf8;
     const auto asked = [&](std::size_t done) {
         if (!carryOn(static_cast<double>(done) / static_cast<double>(2 * held.size() + 1)))
             throw zeilwerk::Cancelled();
@@ -60,8 +33,10 @@ QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& 
     // Counted first, so that the bytes are written once, into memory not filled before.
     std::size_t size = 0;
     for (std::size_t at = 0; at < held.size(); at += slice) {
-        for (const char c : held.substr(at, slice))
-            size += utf8.length[static_cast<unsigned char>(c)];
+        for (const char c : held.substr(at, slice)) {
+            const auto byte = static_cast<unsigned char>(c);
+            size += byte < 0x80 ? 1 : zeilwerk::windows1252Utf8(byte).size();
+        }
         asked(at);
     }
     QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
@@ -72,8 +47,8 @@ QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& 
             if (byte < 0x80) {
                 *out++ = c;
             } else {
-                for (unsigned char i = 0; i < utf8.length[byte]; ++i)
-                    *out++ = utf8.bytes[byte][i];
+                const std::string_view utf8 = zeilwerk::windows1252Utf8(byte);
+                out = std::copy(utf8.begin(), utf8.end(), out);
             }
         }
         asked(held.size() + at);

@@ -12,6 +12,9 @@ namespace zeilwerk {
 // The character that one byte stands for; all of them lie in the Basic Multilingual Plane.
 char16_t windows1252Character(unsigned char byte);
 
+// The UTF-8 bytes of the character that one byte stands for (one to three bytes).
+std::string_view windows1252Utf8(unsigned char byte);
+
 // UTF-8 text of the held bytes.
 std::string windows1252ToUtf8(std::string_view bytes);
 
