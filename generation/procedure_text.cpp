@@ -10,6 +10,7 @@ namespace zeilwerk {
 
 namespace {
 using written::openingAfterQuote;
+using written::put;
 using written::quote;
 using written::quoteBetweenLiterals;
 constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
@@ -25,12 +26,6 @@ static_assert(ProcedureWriter::minimumFlushSize == lineFrame + 64);
 
 // Room the fast path needs beyond a run: a quote's piece, or eight bytes of a short run.
 constexpr std::size_t roomPerRun = 8 + quoteBetweenLiterals.size();
-
-char* put(char* out, std::string_view piece)
-{
-    std::memcpy(out, piece.data(), piece.size());
-    return out + piece.size();
-}
 
 } // namespace
 
@@ -214,7 +209,8 @@ void ProcedureWriter::setWideScan(bool allowed)
 #ifdef ZEILWERK_SCAN_AVX2
     wideScan_ = allowed && processorHasAvx2();
 #else
-    wideScan_ = allowed && false;
+    (void)allowed;
+    wideScan_ = false;
 #endif
 }
 

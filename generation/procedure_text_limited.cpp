@@ -14,15 +14,10 @@ namespace zeilwerk {
 
 namespace {
 using written::openingAfterQuote;
+using written::put;
 using written::quote;
 using written::quoteBetweenLiterals;
-constexpr std::string_view pieceEnd = "\r\n";
 constexpr std::size_t emptyExpression = 2; // ""
-char* put(char* out, std::string_view piece)
-{
-    std::memcpy(out, piece.data(), piece.size());
-    return out + piece.size();
-}
 
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
 
@@ -135,7 +130,7 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
     constexpr std::size_t quoteSize = quoteBetweenLiterals.size();
     // The most one step writes besides a long run: the end of a full piece, the start of the
     // next one and a quote's piece, or eight bytes of a short run and a quote's piece.
-    constexpr std::size_t stepRoom = 1 + pieceEnd.size() + start + quoteSize + 8;
+    constexpr std::size_t stepRoom = 1 + piece::lineEnd.size() + start + quoteSize + 8;
     // The state lives in locals while the loop writes through a char pointer, which could
     // otherwise point at the members and make the compiler reload them at every byte. `room`
     // is what the open piece's expression may still grow by.
@@ -146,7 +141,7 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
     std::size_t room = open ? limit - pieceLength_ : 0;
     const auto closePiece = [&] {
         *out++ = quote;
-        out = put(out, pieceEnd);
+        out = put(out, piece::lineEnd);
         open = false;
     };
     while (in < end) {
@@ -225,7 +220,7 @@ void ProcedureWriter::closePiece(bool anotherFollows)
     }
     append(std::string_view(&quote, 1));
     if (anotherFollows)
-        append(pieceEnd);
+        append(piece::lineEnd);
     pieceOpen_ = false;
     anyStatement_ = true;
 }

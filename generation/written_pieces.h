@@ -18,6 +18,13 @@ inline constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
 static_assert(openingAfterQuote.substr(0, 11) == piece::quoteAtLineStart);
 static_assert(quoteBetweenLiterals.substr(1, 14) == piece::quoteInsideLine);
 
+// Writes `piece` at `out`, which has room for it; returns the end of it.
+inline char* put(char* out, std::string_view piece)
+{
+    std::memcpy(out, piece.data(), piece.size());
+    return out + piece.size();
+}
+
 // Copies a run of `size` bytes that the caller has room for, and 8 more, at `out`; returns
 // the end of the copy. A short run goes in one 8-byte move where the input has 8 bytes left:
 // what lies past the run is written over afterwards.
