@@ -156,12 +156,6 @@ void FileHandle::close()
         throwErrno();
 }
 
-bool writesIntoInput(const FileId& input, const FileId& output)
-{
-    return input.known && output.known && input.device == output.device && input.file == output.file
-        && !output.terminal;
-}
-
 InputFile::InputFile(const std::filesystem::path& path)
 {
     // O_NONBLOCK keeps the open of a pipe without writer from waiting; it is refused below.

@@ -210,12 +210,6 @@ void FileHandle::close()
         throwLastError();
 }
 
-bool writesIntoInput(const FileId& input, const FileId& output)
-{
-    return input.known && output.known && input.device == output.device && input.file == output.file
-        && !output.terminal;
-}
-
 InputFile::InputFile(const std::filesystem::path& path)
 {
     // A folder cannot be opened as a file at all; say what it is instead of "access denied".

@@ -78,7 +78,11 @@ struct FileId {
 };
 
 // True when writing to `output` would write into `input` as it is being read.
-bool writesIntoInput(const FileId& input, const FileId& output);
+inline bool writesIntoInput(const FileId& input, const FileId& output)
+{
+    return input.known && output.known && input.device == output.device && input.file == output.file
+        && !output.terminal;
+}
 
 // A regular file open for reading, or the standard input. Opening never blocks; reading
 // waits for data where the input has none yet.
