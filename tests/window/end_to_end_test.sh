@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Drives the real program as a user would, on an X display (run it under xvfb-run): access
+# Drives the real program as a user would, on an X display (scripts/virtual-display.sh): access
 # keys to the window, a path typed into the real file dialog, a name typed into the real
 # prompt, then the clipboard read from outside while the program still runs.
 #
 #   end_to_end_test.sh PROGRAM [SCREENSHOT.png]
 #
 # With a second argument it also takes a picture of the screen after the conversion.
+# Every step waits for something it can see (a window, the keyboard focus, the clipboard),
+# never for a fixed time, so that it passes however slow the machine is; the time limits
+# only turn a hang into a failure.
 set -euo pipefail
 program=$(realpath "$1")
 screenshot=${2:-}
+# The program gets no locale at all, as on a bare system; the tools here get UTF-8.
+export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 pid=""
@@ -23,11 +28,14 @@ fail() {
     exit 1
 }
 
+# The ids of the visible windows whose whole name matches the pattern $1.
+windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+
 # Waits until a window whose whole name matches the pattern $1 exists; prints its id.
 window() {
     local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
+    for _ in $(seq 600); do
+        id=$(windows "$1" | tail -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -37,14 +45,63 @@ window() {
     fail "no window named '$1'"
 }
 
-# Gives the keyboard to a window, as a window manager would, and waits until it has it.
-focus() {
-    xdotool windowfocus --sync "$1"
-    sleep 0.3
+# Waits until no window whose whole name matches the pattern $1 is left.
+no_window() {
+    for _ in $(seq 600); do
+        [ -z "$(windows "$1")" ] && return 0
+        sleep 0.1
+    done
+    fail "the window named '$1' stays open"
 }
 
-# The input: quotes, a Windows-1252 umlaut, CR LF, a lone LF and no final line end.
-printf 'Zeile 1\r\nEr sagte "Ja"\r\nGr\xf6\xdfe\nletzte "Zeile"' > "$work/Eingabe.txt"
+# Gives the keyboard to a window, as a window manager would, and waits until it has it.
+# Fails (without ending the test) when the window is gone meanwhile.
+focus() {
+    for _ in $(seq 300); do
+        xdotool windowfocus "$1" 2>/dev/null || return 1
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 does not take the keyboard"
+}
+
+# The display may still be coming up when this starts.
+for _ in $(seq 600); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getdisplaygeometry > /dev/null || fail "the display $DISPLAY does not answer"
+
+start() {
+    env -u LANG -u LC_ALL -u LANGUAGE -u LC_CTYPE "$program" "$@" &
+    pid=$!
+}
+
+# Types the name into the prompt and confirms it. A prompt that was answered by a stray
+# Return comes again as a new window: then the name goes into that one.
+answer_prompt() {
+    local prompt
+    for _ in $(seq 5); do
+        prompt=$(window Zeilwerk)
+        focus "$prompt" || continue
+        xdotool type --delay 10 "Hilfe"
+        xdotool key Return
+        for _ in $(seq 600); do
+            windows Zeilwerk | grep -qx "$prompt" || break
+            sleep 0.1
+        done
+        [ -z "$(windows Zeilwerk)" ] && return 0
+    done
+    fail "the name prompt keeps coming back"
+}
+
+# The input: quotes, a Windows-1252 umlaut, CR LF, a lone LF and no final line end. The
+# copy with an umlaut in its name is opened from the command line: xdotool types a
+# character that the keyboard map lacks by changing the map for a moment, which the
+# program may read too late.
+input="$work/Eingabe.txt"
+printf 'Zeile 1\r\nEr sagte "Ja"\r\nGr\xf6\xdfe\nletzte "Zeile"' > "$input"
+cp "$input" "$work/Übung.txt"
 printf '%s\r\n' \
     'Private Sub Hilfe ()' \
     '  Dim msg As String' \
@@ -54,54 +111,27 @@ printf '%s\r\n' \
     '  msg = msg + "letzte " + Chr$(34) + "Zeile" + Chr$(34) + ""' \
     'End Sub' > "$work/expected.txt"
 
-LANG=C "$program" &
-pid=$!
-
-main=$(window Quellfass)
-# The program takes the keyboard itself; wait until it has it.
-for _ in $(seq 100); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && break
-    sleep 0.1
-done
-xdotool key --clearmodifiers alt+d
-dialog=$(window "Datei w.*hlen") # the pattern's locale may not know "ä"
-focus "$dialog"
-xdotool type --delay 10 "$work/Eingabe.txt"
-xdotool key Return
-
-prompt=$(window Zeilwerk)
-focus "$prompt"
-xdotool type --delay 10 "Hilfe"
-xdotool key Return
-
-# The prompt closes when the conversion is done; the clipboard then gets the text.
+# "In Ablage" until the clipboard holds the procedure: the window takes no keys while it
+# still converts, and the copy follows the access key's visible press a moment later.
 copy_and_compare() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Zeilwerk$' >/dev/null 2>&1 || break
-        sleep 0.1
+    local main=$1
+    for _ in $(seq 30); do
+        focus "$main" || fail "the main window is gone"
+        xdotool key --clearmodifiers alt+a
+        for _ in $(seq 20); do
+            xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
+            cmp -s "$work/clipboard.txt" "$work/expected.txt" && return 0
+            sleep 0.1
+        done
     done
-    focus "$main"
-    xdotool key --clearmodifiers alt+a
-    # The access key presses the button visibly; the copy follows a moment later.
-    for _ in $(seq 50); do
-        xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
-        cmp -s "$work/clipboard.txt" "$work/expected.txt" && break
-        sleep 0.2
-    done
-    if ! cmp -s "$work/clipboard.txt" "$work/expected.txt"; then
-        diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
-        fail "the clipboard does not hold the expected procedure ($1)"
-    fi
+    diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
+    fail "the clipboard does not hold the expected procedure ($2)"
 }
-copy_and_compare "chosen in the dialog"
-
-if [ -n "$screenshot" ]; then
-    import -frame -window "$main" "$screenshot"
-fi
 
 close_with_alt_e() {
+    focus "$1" || fail "the main window is gone"
     xdotool key --clearmodifiers alt+e
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -109,17 +139,38 @@ close_with_alt_e() {
     wait "$pid" || fail "the program ended with an error"
     pid=""
 }
-close_with_alt_e
+
+start
+main=$(window Quellfass)
+focus "$main"
+xdotool key --clearmodifiers alt+d
+dialog=$(window "Datei w.*hlen")
+focus "$dialog"
+xdotool type --delay 10 "$input"
+xdotool key Return
+# The file name completer's popup may take that Return for itself, and the dialog then
+# only changes folder: press Return again while the dialog is still there.
+for _ in $(seq 10); do
+    for _ in $(seq 30); do
+        [ -n "$(windows Zeilwerk)" ] || [ -z "$(windows "Datei w.*hlen")" ] && break 2
+        sleep 0.1
+    done
+    focus "$dialog" && xdotool key Return
+done
+no_window "Datei w.*hlen"
+answer_prompt
+copy_and_compare "$main" "chosen in the dialog"
+
+if [ -n "$screenshot" ]; then
+    import -frame -window "$main" "$screenshot"
+fi
+close_with_alt_e "$main"
 
 # As "Öffnen mit" starts it: with the file named, the name prompt comes at once.
 printf '' | xclip -selection clipboard
-LANG=C "$program" "$work/Eingabe.txt" &
-pid=$!
+start "$work/Übung.txt"
 main=$(window Quellfass)
-prompt=$(window Zeilwerk)
-focus "$prompt"
-xdotool type --delay 10 "Hilfe"
-xdotool key Return
-copy_and_compare "named on the command line"
-close_with_alt_e
+answer_prompt
+copy_and_compare "$main" "named on the command line"
+close_with_alt_e "$main"
 echo "1 passed, 0 failed"
