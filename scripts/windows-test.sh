@@ -4,10 +4,13 @@
 # the command-line table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-test.sh}
 bash scripts/windows-build.sh
 
 WINEPREFIX=$(mktemp -d)
-export WINEPREFIX WINEDEBUG=-all
+# Wine reads file names and arguments by the locale: it needs a UTF-8 one, whatever the
+# caller has.
+export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
 # The offscreen platform finds its fonts through QT_QPA_FONTDIR, which Wine does not take
@@ -20,6 +23,6 @@ ctest --test-dir build-windows --output-on-failure
 bash tests/cli/windows_table.sh build-windows/Zeilwerk/zeilwerk-cli.exe
 # The layout and the pane's fixed-width font once more on Windows' own platform, with
 # Wine's fonts, in windows on a virtual X display.
-ZEILWERK_QT_PLATFORM=windows xvfb-run -a -s "-screen 0 1024x768x24" \
+ZEILWERK_QT_PLATFORM=windows bash scripts/virtual-display.sh \
     bash scripts/wine-qtest.sh build-windows/tests/window_tests.exe \
     showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions

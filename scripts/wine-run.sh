@@ -6,6 +6,9 @@ set -euo pipefail
 qt=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}/qt6-mingw
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine turns Linux file names and arguments into Windows' UTF-16 by the locale: without a
+# UTF-8 one, an umlaut is lost.
+export LC_ALL=C.UTF-8
 export WINEPATH="$(windows "$qt/bin");$(windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows /usr/x86_64-w64-mingw32/lib)"
 export QT_PLUGIN_PATH="$(windows "$qt/plugins")"
 exec /usr/lib/wine/wine64 "$@"

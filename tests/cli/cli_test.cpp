@@ -96,6 +96,8 @@ const std::string wrongCall = "\nHilfe: zeilwerk-cli --help\n";
 TEST_F(CommandLine, AnswersEachCall)
 {
     fs::create_directory(work / "files" / "ordner");
+    // Names with umlauts, which need no locale (the test command runs without one).
+    fs::copy_file(work / "files" / "hilfe.txt", work / "files" / "Übung.txt");
     const struct {
         const char* arguments;
         int exitCode;
@@ -110,6 +112,14 @@ TEST_F(CommandLine, AnswersEachCall)
             "e ()"
                 + hilfe.substr(hilfe.find("\r\n")),
             "" },
+        { "--name 'Größe' Übung.txt", 0,
+            "Private Sub Gr\xF6\xDF"
+            "e ()"
+                + hilfe.substr(hilfe.find("\r\n")),
+            "" },
+        { "--name X Üben/fehlt.txt", 1, "",
+            "zeilwerk-cli: Die Datei „Üben/fehlt.txt“ kann nicht geöffnet werden: Die Datei oder "
+            "ein Ordner des Pfades existiert nicht.\n" },
         { "--version", 0, "zeilwerk-cli 1.0.0\n", "" },
         { "--name Hilfe --max-line-length=1023 hilfe.txt", 0, hilfe, "" },
         { "--name Hilfe --max-line-length 36 hilfe.txt", 0,
