@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds everything, tests included, into
-# build/.
+# Installs what building needs, then configures and builds everything, tests included, into
+# build/. What running the tests needs besides, scripts/test.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --test
+export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/build.sh}
+bash scripts/setup.sh --build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build

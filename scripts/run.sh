@@ -3,10 +3,17 @@
 # it. The window needs a graphical session: that is checked before anything is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/run.sh}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Zeilwerk ist ein Fensterprogramm und braucht eine grafische Sitzung (X11 oder" >&2
     echo "Wayland); hier ist keine (DISPLAY und WAYLAND_DISPLAY sind leer)." >&2
-    echo "Ohne Bildschirm startet es unter einem virtuellen: xvfb-run -a bash scripts/run.sh" >&2
+    echo "Ohne Bildschirm startet es unter einem virtuellen:" >&2
+    if ! command -v xvfb-run > /dev/null || ! command -v xauth > /dev/null; then
+        root=""
+        [ "$(id -u)" -eq 0 ] || root="  (als root)"
+        echo "    apt-get update && apt-get install -y --no-install-recommends xvfb xauth$root" >&2
+    fi
+    echo "    xvfb-run -a bash scripts/run.sh" >&2
     exit 1
 fi
 bash scripts/setup.sh
