@@ -1,31 +1,22 @@
 #!/usr/bin/env bash
-# Cross-builds Zeilwerk for 64-bit Windows with MinGW-w64 and the Qt in
-# ../shared/windows-qt/ (unpacked once into a cache folder): the window, the command line and
-# the tests, into build-windows/. Then makes the ready-to-run folder build-windows/Zeilwerk/
+# Cross-builds Zeilwerk for 64-bit Windows with MinGW-w64 and the Qt that windows-qt.sh makes
+# once in a cache folder: the window, the command line and the tests, into build-windows/. Then makes the ready-to-run folder build-windows/Zeilwerk/
 # (the programs, the Qt and MinGW DLLs they need, Qt's German texts, the license texts) and
 # build-windows/Zeilwerk.zip of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-build.sh}
 bash scripts/setup.sh --windows
+qt=$(bash scripts/windows-qt.sh)
 
-archive=$(realpath ../shared/windows-qt/qt6-mingw.tar.xz)
-cache=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}
-qt=$cache/qt6-mingw
-sum=$(sha256sum "$archive" | cut -d' ' -f1)
-if [ "$(cat "$cache/qt6-mingw.sha256" 2>/dev/null)" != "$sum" ]; then
-    rm -rf "$qt"
-    mkdir -p "$cache"
-    tar -C "$cache" -xJf "$archive"
-    echo "$sum" > "$cache/qt6-mingw.sha256"
-fi
-
+mkdir -p build-windows
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DZEILWERK_BUILD_BENCHMARKS=OFF -DZEILWERK_GTEST_SOURCE=/usr/src/googletest \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > build-windows.log
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > build-windows/configure.log
 cmake --build build-windows
 
 # The folder, laid out as windeployqt lays it out.
