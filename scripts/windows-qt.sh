@@ -20,7 +20,19 @@ upstream=${upstream%%+*}
 upstream=${upstream%%-*}
 cache=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}
 qt=$cache/qt6-mingw
-recipe=$(sha256sum scripts/windows-qt.sh scripts/mingw-w64.cmake | sha256sum | cut -c1-16)
+# Debian removes the Wacom tablet headers from the source, so tablet events are off.
+options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
+    -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_tabletevent=OFF
+)
+# A Qt built with other options or another toolchain file is built again.
+recipe=$({ printf '%s\n' "${options[@]}"; cat scripts/mingw-w64.cmake; } | sha256sum | cut -c1-16)
 wanted="qt6-base $version, MinGW-w64 $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix), recipe $recipe"
 
 # deb-src lines for Debian's own archives, made from whichever sources file the machine has.
@@ -85,10 +97,12 @@ fi
 
 work=$(mktemp -d "$cache/qt6-mingw.work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT HUP
 prebuilt=../shared/windows-qt/qt6-mingw.tar.xz
 if [ -f "$prebuilt" ]; then
     tar -C "$work" -xJf "$prebuilt"
-    if grep -qs "PACKAGE_VERSION \"$upstream\"" "$work/qt6-mingw/lib/cmake/Qt6/Qt6ConfigVersion.cmake"; then
+    if cat "$work"/qt6-mingw/lib/cmake/Qt6/Qt6ConfigVersion*.cmake 2> /dev/null |
+        grep -q "^set(PACKAGE_VERSION \"$upstream\")"; then
         say "Qt $upstream für Windows aus $(realpath "$prebuilt")"
         echo "prebuilt Qt $upstream from $(sha256sum "$prebuilt" | cut -d' ' -f1)" \
             > "$work/qt6-mingw/ZEILWERK-SOURCE"
@@ -105,20 +119,11 @@ if [ ! -d "$work/qt6-mingw" ]; then
         cat "$work/fetch.log" >&2
         exit 1
     }
-    tar -C "$work" -xJf "$work/qt6-base_${upstream}+dfsg.orig.tar.xz"
-    # Debian removes the Wacom tablet headers from the source, so tablet events are off.
+    tar -C "$work" -xJf "$work"/qt6-base_*.orig.tar.xz
     cmake -S "$work/qtbase-everywhere-src-$upstream" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/mingw-w64.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DCMAKE_INSTALL_PREFIX="$work/qt6-mingw" -DBUILD_SHARED_LIBS=ON \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
-        -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-        -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
-        -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_system_zlib=OFF \
-        -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_sql_sqlite=OFF \
-        -DFEATURE_tabletevent=OFF > "$work/configure.log" 2>&1 || {
+        -DCMAKE_INSTALL_PREFIX="$work/qt6-mingw" "${options[@]}" > "$work/configure.log" 2>&1 || {
         tail -40 "$work/configure.log" >&2
         exit 1
     }
