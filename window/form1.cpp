@@ -4,7 +4,9 @@
 #include "fixed_font.h"
 #include "held_text.h"
 #include "window_texts.h"
+#include "zeilwerk/conversion.h"
 #include "zeilwerk/messages.h"
+#include "zeilwerk/procedure_name.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,34 +45,6 @@ QString programDriveRoot()
 }
 } // namespace
 
-class Form1::Prompt : public zeilwerk::NamePrompt {
-public:
-    Prompt(Dialogs& dialogs, QWidget* parent)
-        : dialogs_(dialogs)
-        , parent_(parent)
-    { }
-    std::string ask(std::string_view message) override
-    {
-        return toUtf8(dialogs_.askText(parent_, text::applicationTitle.toString(),
-            QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()))));
-    }
-
-private:
-    Dialogs& dialogs_;
-    QWidget* parent_;
-};
-
-class Form1::Pane : public zeilwerk::TextPane {
-public:
-    explicit Pane(QPlainTextEdit* text)
-        : text_(text)
-    { }
-    void show(std::string_view shown) override { text_->setPlainText(heldToQString(shown)); }
-
-private:
-    QPlainTextEdit* text_;
-};
-
 Form1::Form1(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , dialogs_(dialogs)
@@ -96,10 +70,6 @@ Form1::Form1(Dialogs& dialogs, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
 
-    prompt_ = std::make_unique<Prompt>(dialogs_, this);
-    pane_ = std::make_unique<Pane>(Text1);
-    conversion_ = std::make_unique<zeilwerk::Conversion>(*prompt_, *pane_);
-
     setAcceptDrops(true);
     Form_Load();
 }
@@ -108,7 +78,7 @@ Form1::~Form1() = default;
 
 std::string_view Form1::Inhalt() const
 {
-    return conversion_->Inhalt();
+    return Inhalt_.view();
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -151,15 +121,20 @@ void Form1::Command1_Click()
     FileinString(CommonDialog1.FileName);
 }
 
+// Asks for the procedure's name until one with more than blanks is given, then converts the
+// file. Inhalt and the pane change only when the conversion succeeds.
 void Form1::FileinString(const QString& Datei)
 {
+    const std::string name = askName();
     std::string failure;
     {
         BusyWork busy(this, text::converting.toString());
         busy_ = &busy;
-        conversion_->setProgress(&busy);
         try {
-            conversion_->FileinString(std::filesystem::path(Datei.toStdU16String()));
+            zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(
+                std::filesystem::path(Datei.toStdU16String()), name, {}, &busy);
+            Text1->setPlainText(displayForm(text.view()));
+            Inhalt_ = std::move(text);
         } catch (const zeilwerk::Cancelled&) {
             // Ended by the user: nothing changed, nothing to say.
         } catch (const zeilwerk::ConversionError& error) {
@@ -168,13 +143,23 @@ void Form1::FileinString(const QString& Datei)
             failure = zeilwerk::fill(zeilwerk::message::cannotConvert,
                 { QDir::toNativeSeparators(Datei).toStdString() });
         }
-        conversion_->setProgress(nullptr);
         busy_ = nullptr;
     }
     // Shown once the work has ended and the window takes input again.
     if (!failure.empty())
         showError(failure);
     closeIfAsked();
+}
+
+std::string Form1::askName()
+{
+    std::string name;
+    while (zeilwerk::isBlankName(name)) {
+        const QString typed = dialogs_.askText(
+            this, text::applicationTitle.toString(), text::namePrompt.toString());
+        name = zeilwerk::procedureName(typed.toStdString()); // QString gives UTF-8
+    }
+    return name;
 }
 
 void Form1::Command2_Click()
@@ -192,7 +177,7 @@ void Form1::Command2_Click()
         try {
             utf8 = heldToUtf8(Inhalt(), [&](double done) { return busy.carryOn(done); });
             made = true;
-            conversion_->releaseInhaltPages(); // the clipboard's copy is the one in use now
+            Inhalt_.releasePages(); // the clipboard's copy is the one in use now
         } catch (const zeilwerk::Cancelled&) {
         } catch (const std::bad_alloc&) {
             tooLarge = true;

@@ -6,7 +6,7 @@
 #include "common_dialog.h"
 #include "dialogs.h"
 #include "resizer.h"
-#include "zeilwerk/conversion.h"
+#include "zeilwerk/platform/files.h"
 
 #include <QWidget>
 #include <memory>
@@ -43,6 +43,7 @@ private:
     void Command2_Click();
     void Command3_Click();
     void FileinString(const QString& Datei);
+    std::string askName();
     void showError(std::string_view message);
     void closeIfAsked();
     QString droppedFile(const QDropEvent* event) const;
@@ -55,11 +56,8 @@ private:
     CommonDialog CommonDialog1;
     Resizer ctrlResize1;
 
-    class Prompt;
-    class Pane;
-    std::unique_ptr<Prompt> prompt_;
-    std::unique_ptr<Pane> pane_;
-    std::unique_ptr<zeilwerk::Conversion> conversion_;
+    // The last procedure text (Windows-1252), held in its conversion file's pages.
+    zeilwerk::platform::HeldBytes Inhalt_;
     BusyWork* busy_ = nullptr; // the long work under way, if any
     bool closeWhenDone_ = false;
 };

@@ -1,5 +1,6 @@
 #include "held_text.h"
 
+#include "window_texts.h"
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/windows1252.h"
 
@@ -15,9 +16,12 @@ QString heldToQString(std::string_view held)
     return text;
 }
 
-std::string toUtf8(const QString& text)
+QString displayForm(std::string_view held)
 {
-    return text.toStdString();
+    if (held.size() <= displayLimit)
+        return heldToQString(held);
+    return heldToQString(held.substr(0, displayLimit)) + QStringLiteral("\r\n")
+        + text::cutNotice.toString();
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The captions and titles of the window and its dialogs. The messages it shows come from the
-// engine's table (zeilwerk/messages.h), the name prompt's text with the conversion.
+// The captions and titles of the window and its dialogs, and the texts of its name prompt and
+// its pane. The messages about files come from the engine's table (zeilwerk/messages.h).
 
 #include <QStringView>
 
@@ -16,4 +16,8 @@ inline constexpr QStringView command3Caption = u"&Ende";
 inline constexpr QStringView converting = u"Die Datei wird umgewandelt …";
 inline constexpr QStringView copying = u"Der Text wird in die Ablage gelegt …";
 inline constexpr QStringView cancelCaption = u"Abbrechen";
+inline constexpr QStringView namePrompt
+    = u"Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
+// Follows, on a line of its own, the part of a long text that the pane shows.
+inline constexpr QStringView cutNotice = u"DER REST WIRD NICHTMEHR ANGEZEIGT!!!";
 } // namespace text

@@ -400,12 +400,6 @@ TEST_F(CommandLine, ARunKilledWhileWritingLeavesNothingBehind)
 
 TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
 {
-    struct Prompt : zeilwerk::NamePrompt {
-        std::string ask(std::string_view) override { return "Gleich"; }
-    } prompt;
-    struct Pane : zeilwerk::TextPane {
-        void show(std::string_view) override { }
-    } pane;
     std::string everyByte;
     for (int b = 0; b < 256; ++b)
         everyByte.push_back(static_cast<char>(b));
@@ -419,13 +413,13 @@ TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
     };
     for (const std::string& content : fixtures) {
         const fs::path input = file("eingabe.txt", content);
-        zeilwerk::Conversion conversion(prompt, pane, work);
-        conversion.FileinString(input);
+        const zeilwerk::platform::HeldBytes held
+            = zeilwerk::convertFile(input, "Gleich", { .tempFolder = work });
         const Result fromFile = run("\"$CLI\" --name Gleich eingabe.txt");
         const Result fromPipe = run("cat eingabe.txt | \"$CLI\" --name Gleich");
         ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
-        EXPECT_TRUE(fromFile.out == conversion.Inhalt()) << content.size();
-        EXPECT_TRUE(fromPipe.out == conversion.Inhalt()) << content.size();
+        EXPECT_TRUE(fromFile.out == held.view()) << content.size();
+        EXPECT_TRUE(fromPipe.out == held.view()) << content.size();
         EXPECT_EQ(fromFile.err + fromPipe.err, "");
     }
 }

@@ -1,6 +1,5 @@
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/in_memory.h"
-#include "zeilwerk/procedure_name.h"
 
 #include <algorithm>
 #include <csignal>
@@ -19,33 +18,6 @@ namespace fs = std::filesystem;
 using namespace zeilwerk;
 
 namespace {
-
-struct ScriptedPrompt : NamePrompt {
-    std::deque<std::string> answers;
-    std::vector<std::string> messages;
-    std::function<void()> whenAsked;
-
-    std::string ask(std::string_view message) override
-    {
-        messages.emplace_back(message);
-        if (whenAsked)
-            whenAsked();
-        std::string answer = answers.empty() ? "Ersatz" : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return answer;
-    }
-};
-
-struct RecordingPane : TextPane {
-    std::string shown;
-    int shows = 0;
-    void show(std::string_view text) override
-    {
-        shown = text;
-        ++shows;
-    }
-};
 
 class ConversionTest : public testing::Test {
 protected:
@@ -68,87 +40,56 @@ protected:
 
     bool tempFolderEmpty() const { return fs::is_empty(tempFolder); }
 
+    // A conversion into the test's own temporary folder.
+    std::string convert(const fs::path& input, std::string_view name = "Ersatz",
+        ConversionOptions options = {}, Progress* progress = nullptr)
+    {
+        if (options.tempFolder.empty())
+            options.tempFolder = tempFolder;
+        return std::string(convertFile(input, name, options, progress).view());
+    }
+
+    // The message of the ConversionError that `step` throws, or "" when it throws none.
+    template <typename Step> static std::string failureOf(Step&& step)
+    {
+        try {
+            step();
+        } catch (const ConversionError& error) {
+            return error.what();
+        }
+        return {};
+    }
+
     fs::path root;
     fs::path tempFolder;
-    ScriptedPrompt prompt;
-    RecordingPane pane;
 };
 
 } // namespace
 
-TEST_F(ConversionTest, ConvertsAFileAndShowsIt)
+TEST_F(ConversionTest, ConvertsAFileThroughAFileThatIsGoneAfterwards)
 {
-    Conversion conversion(prompt, pane, tempFolder);
-    EXPECT_EQ(conversion.Inhalt(), "");
     const std::string content = "Zeile 1\r\nEr sagte \"Ja\"\r\n";
-    prompt.answers = { "Hilfe" };
-
-    conversion.FileinString(file("a.txt", content));
-
-    EXPECT_EQ(conversion.Inhalt(), procedureText("Hilfe", content));
-    EXPECT_EQ(pane.shown, conversion.Inhalt());
-    EXPECT_EQ(prompt.messages,
-        std::vector<std::string> { "Geben Sie den Namen der Prozedur ein, die den Text enthalten "
-                                   "soll." });
+    const platform::HeldBytes text
+        = convertFile(file("a.txt", content), "Hilfe", { .tempFolder = tempFolder });
+    EXPECT_EQ(text.view(), procedureText("Hilfe", content));
     EXPECT_TRUE(tempFolderEmpty());
+    // The name is taken as it is given.
+    EXPECT_EQ(convert(file("a.txt", "x"), "  Name\t "), procedureText("  Name\t ", "x"));
 }
 
-TEST_F(ConversionTest, AsksAgainUntilTheNameHoldsMoreThanBlanks)
+TEST_F(ConversionTest, KeepsLinesWithinTheLimitItIsGiven)
 {
-    Conversion conversion(prompt, pane, tempFolder);
-    // Cancel, blanks, a pasted line break, then a name with blanks around it.
-    prompt.answers = { "", "   ", "\r\n", "  Name\t " };
-    conversion.FileinString(file("a.txt", "x"));
-    EXPECT_EQ(prompt.messages.size(), 4u);
-    EXPECT_EQ(conversion.Inhalt(), procedureText("  Name\t ", "x"));
-}
-
-TEST(ProcedureName, IsTheTypedTextInWindows1252OnOneLine)
-{
-    const struct {
-        std::string typed;
-        std::string name;
-        bool blank;
-    } cases[] = {
-        { "Hilfe", "Hilfe", false },
-        { "  Größe ",
-            "  Gr\xF6\xDF"
-            "e ",
-            false },
-        { "Zeichen\u4E2D", "Zeichen?", false },
-        { "zwei\r\nZeilen", "zwei  Zeilen", false },
-        { "\n", " ", true },
-        { "\t", "\t", false },
-        { "", "", true },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(procedureName(c.typed), c.name) << c.typed;
-        EXPECT_EQ(isBlankName(procedureName(c.typed)), c.blank) << c.typed;
-    }
-}
-
-TEST(DisplayForm, CutsAfter32600Characters)
-{
-    const std::string notice = "\r\nDER REST WIRD NICHTMEHR ANGEZEIGT!!!";
-    const std::string exact(32600, 'x');
-    EXPECT_EQ(displayForm(exact), exact);
-    EXPECT_EQ(displayForm(exact + "y"), exact + notice);
-    // The cut falls even between CR and LF.
-    const std::string crAtLimit = std::string(32599, 'x') + "\r\n";
-    EXPECT_EQ(displayForm(crAtLimit), std::string(32599, 'x') + "\r" + notice);
-    EXPECT_EQ(displayForm(""), "");
-}
-
-TEST_F(ConversionTest, HoldsTheWholeTextWhenThePaneShowsItCut)
-{
-    Conversion conversion(prompt, pane, tempFolder);
-    std::string content;
-    for (int i = 0; i < 2000; ++i)
-        content += "Eine Zeile mit \"Anführungszeichen\" und etwas Text\r\n";
-    conversion.FileinString(file("lang.txt", content));
-    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", content));
-    EXPECT_EQ(pane.shown, displayForm(conversion.Inhalt()));
-    EXPECT_LT(pane.shown.size(), conversion.Inhalt().size());
+    const std::string content = "Er sagte \"Ja\"";
+    ConversionOptions limited;
+    limited.maxLineLength = 36;
+    EXPECT_EQ(convert(file("a.txt", content), "Hilfe", limited),
+        "Private Sub Hilfe ()\r\n"
+        "  Dim msg As String\r\n"
+        "  msg = msg + \"Er sagte \"\r\n"
+        "  msg = msg + Chr$(34) + \"\"\r\n"
+        "  msg = msg + \"Ja\"\r\n"
+        "  msg = msg + Chr$(34) + \"\"\r\n"
+        "End Sub\r\n");
 }
 
 TEST_F(ConversionTest, ConvertsALineOf50Megabytes)
@@ -156,17 +97,14 @@ TEST_F(ConversionTest, ConvertsALineOf50Megabytes)
     std::string line(50 * 1024 * 1024, 'a');
     for (std::size_t i = 0; i < line.size(); i += 97)
         line[i] = '"';
-    Conversion conversion(prompt, pane, tempFolder);
-    conversion.FileinString(file("gross.txt", line));
-    EXPECT_TRUE(conversion.Inhalt() == procedureText("Ersatz", line));
+    EXPECT_TRUE(convert(file("gross.txt", line)) == procedureText("Ersatz", line));
     EXPECT_TRUE(tempFolderEmpty());
 }
 
-TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
+TEST_F(ConversionTest, AFailureNamesTheCauseAndLeavesNothing)
 {
     const fs::path good = file("gut.txt", "vorher");
     const fs::path plain = file("datei.txt", "x");
-    const fs::path doomed = file("weg.txt", "x");
     const fs::path vanishing = root / "verschwindet";
 #ifdef _WIN32
     // Windows says that a path through a file does not exist.
@@ -179,7 +117,7 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 #endif
 
-    // Each case breaks something while the name is asked, after a good conversion.
+    // Each case breaks something before the conversion starts.
     struct Case {
         const char* what;
         fs::path input;
@@ -195,8 +133,6 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
         { "folder", root, "ist keine gewöhnliche Datei, sondern ein Ordner" },
         { "device", device,
             "„" + device.string() + "“ ist keine gewöhnliche Datei, sondern ein Gerät" },
-        { "deleted after the name was given", doomed, "weg.txt“ kann nicht geöffnet werden",
-            [&] { fs::remove(doomed); } },
         { "temporary folder gone", good,
             "Im Ordner „" + vanishing.string()
                 + "“ kann keine temporäre Datei angelegt werden: Die Datei oder ein Ordner des "
@@ -215,23 +151,10 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
     for (const auto& c : cases) {
         fs::remove_all(vanishing);
         fs::create_directory(vanishing);
-        Conversion conversion(prompt, pane, vanishing);
-        prompt.whenAsked = {};
-        conversion.FileinString(good);
-        const std::string before(conversion.Inhalt());
-        const int showsBefore = pane.shows;
-
-        prompt.whenAsked = c.breakIt;
-        prompt.answers = { "Neu" };
-        try {
-            conversion.FileinString(c.input);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const ConversionError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << c.what << ": " << error.what();
-        }
-        EXPECT_EQ(conversion.Inhalt(), before) << c.what;
-        EXPECT_EQ(pane.shows, showsBefore) << c.what;
+        c.breakIt();
+        const std::string message
+            = failureOf([&] { convertFile(c.input, "Neu", { .tempFolder = vanishing }); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
         EXPECT_TRUE(!fs::is_directory(vanishing) || fs::is_empty(vanishing)) << c.what;
     }
 }
@@ -240,7 +163,6 @@ TEST_F(ConversionTest, AFailureChangesNothingAndNamesTheCause)
 // A full disk is hard to make on Windows (and under Wine): POSIX only.
 TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
 {
-    Conversion conversion(prompt, pane, tempFolder);
     const fs::path input = file("a.txt", std::string(4 * 1024 * 1024, '"'));
 
     // A file-size limit stands in for a full disk; root cannot be kept out by permissions.
@@ -250,19 +172,13 @@ TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
     rlimit small = saved;
     small.rlim_cur = 1024 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        conversion.FileinString(input);
-    } catch (const ConversionError& error) {
-        message = error.what();
-    }
+    const std::string message = failureOf([&] { convert(input); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_NE(
         message.find("kann nicht geschrieben werden: Die Datei ist zu groß."), std::string::npos)
         << message;
-    EXPECT_EQ(conversion.Inhalt(), "");
     EXPECT_TRUE(tempFolderEmpty());
 }
 
@@ -286,28 +202,20 @@ TEST_F(ConversionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
 #endif
     const char* saved = std::getenv(variable);
     const std::string before = saved ? saved : "";
-    Conversion conversion(prompt, pane); // the system's temporary folder
 
     set(tempFolder.string());
-    conversion.FileinString(file("a.txt", "x"));
-    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", "x"));
+    EXPECT_EQ(convertFile(file("a.txt", "x"), "Ersatz").view(), procedureText("Ersatz", "x"));
     EXPECT_TRUE(tempFolderEmpty());
 
     const fs::path missing = root / "nicht-da";
     set(missing.string());
-    std::string message;
-    try {
-        conversion.FileinString(file("a.txt", "y"));
-    } catch (const ConversionError& error) {
-        message = error.what();
-    }
+    const std::string message = failureOf([&] { convertFile(file("a.txt", "y"), "Ersatz"); });
     set(before);
     EXPECT_EQ(message,
         "Der Ordner für temporäre Dateien „" + missing.string() + "“ aus der Umgebungsvariablen "
             + variable
             + " ist nicht zu finden: Die Datei oder ein Ordner des Pfades existiert "
               "nicht.");
-    EXPECT_EQ(conversion.Inhalt(), procedureText("Ersatz", "x"));
 }
 
 TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
@@ -321,12 +229,9 @@ TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
             return told.size() < stopAt;
         }
     } progress;
-    Conversion conversion(prompt, pane, tempFolder);
-    conversion.setProgress(&progress);
-    const fs::path input = file("a.txt", std::string(5 * 1024 * 1024, 'x') + "\r\n\"y\"");
-    conversion.FileinString(input);
-    const std::string done(conversion.Inhalt());
-    EXPECT_EQ(done, procedureText("Ersatz", std::string(5 * 1024 * 1024, 'x') + "\r\n\"y\""));
+    const std::string content = std::string(5 * 1024 * 1024, 'x') + "\r\n\"y\"";
+    const fs::path input = file("a.txt", content);
+    EXPECT_EQ(convert(input, "Ersatz", {}, &progress), procedureText("Ersatz", content));
     ASSERT_GE(progress.told.size(), 6u); // one a megabyte read, and the reading back
     EXPECT_TRUE(std::is_sorted(progress.told.begin(), progress.told.end()));
     EXPECT_EQ(progress.told.front(), 0.0);
@@ -335,10 +240,7 @@ TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
     for (const std::size_t stopAt : { std::size_t(1), std::size_t(3), progress.told.size() }) {
         progress.told.clear();
         progress.stopAt = stopAt;
-        const int shows = pane.shows;
-        EXPECT_THROW(conversion.FileinString(input), Cancelled) << stopAt;
-        EXPECT_EQ(conversion.Inhalt(), done);
-        EXPECT_EQ(pane.shows, shows);
+        EXPECT_THROW(convert(input, "Ersatz", {}, &progress), Cancelled) << stopAt;
         EXPECT_TRUE(tempFolderEmpty());
     }
 }

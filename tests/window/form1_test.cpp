@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "form1.h"
+#include "held_text.h"
 #include "start_arguments.h"
 #include "zeilwerk/in_memory.h"
 
@@ -144,10 +145,12 @@ private slots:
         Form1 form(dialogs);
         const QString path = file("a.txt", "Zeile 1\r\nEr sagte \"Ja\"\r\n");
         dialogs.files = { path };
-        dialogs.names = { QString(), QStringLiteral("   "), QStringLiteral("Hilfe") };
+        // Cancelled, blanks, a pasted line break (a blank in a name): asked again each time.
+        dialogs.names
+            = { QString(), QStringLiteral("   "), QStringLiteral("\r\n"), QStringLiteral("Hilfe") };
         command(form, 1)->click();
 
-        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Name", "Name" }));
+        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Name", "Name", "Name" }));
         QCOMPARE(dialogs.lastRequest.title, QStringLiteral("Datei wählen"));
         QCOMPARE(dialogs.lastRequest.nameFilters,
             QStringList({ "Textdateien (*.txt)", "Alle Dateien (*)" }));
@@ -181,18 +184,15 @@ private slots:
         QVERIFY(form.Inhalt().empty());
     }
 
+    // The rules themselves are the engine's (procedure_name_test.cpp); here, that the typed
+    // text reaches them whole: umlauts through Qt's text, a line break that must not split
+    // the header.
     void usesTheTypedNameAsTheRulesSay_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("header");
-        QTest::newRow("as typed") << "Hilfe"
-                                  << "Private Sub Hilfe ()";
-        QTest::newRow("blanks around kept") << "  Name "
-                                            << "Private Sub   Name  ()";
         QTest::newRow("umlauts stay") << "Größe"
                                       << "Private Sub Größe ()";
-        QTest::newRow("not in Windows-1252") << "Zeichen\u4E2D"
-                                             << "Private Sub Zeichen? ()";
         QTest::newRow("pasted line break") << "zwei\nZeilen"
                                            << "Private Sub zwei Zeilen ()";
     }
@@ -240,6 +240,18 @@ private slots:
         }
         QVERIFY(command(form, 1)->geometry().right() < command(form, 2)->x());
         QVERIFY(form.rect().contains(command(form, 3)->geometry()));
+    }
+
+    void showsAtMost32600CharactersOfTheText()
+    {
+        const QString notice = QStringLiteral("\r\nDER REST WIRD NICHTMEHR ANGEZEIGT!!!");
+        const std::string exact(32600, 'x');
+        QCOMPARE(displayForm(exact), QString::fromStdString(exact));
+        QCOMPARE(displayForm(exact + "y"), QString::fromStdString(exact) + notice);
+        // The cut falls even between CR and LF.
+        const std::string crAtLimit = std::string(32599, 'x') + "\r\n";
+        QCOMPARE(displayForm(crAtLimit), QString(32599, 'x') + "\r" + notice);
+        QCOMPARE(displayForm(""), QString());
     }
 
     void copiesTheWholeTextWhileThePaneShowsItCut()

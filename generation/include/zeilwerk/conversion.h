@@ -1,7 +1,8 @@
 #pragma once
 
-// One conversion of a text file into the procedure text, as the window runs it: ask for the
-// procedure's name, write the text through a temporary file, read it back, show it.
+// One conversion of a text file into the procedure text through a conversion file, for a
+// program that holds the text afterwards (the window): a plain call that takes the file, the
+// name and the options and gives back the text, or says in a ConversionError why it cannot.
 
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/files.h"
@@ -9,40 +10,12 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <string_view>
-#include <utility>
 
 namespace zeilwerk {
 
-inline constexpr std::string_view namePromptMessage
-    = "Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
-inline constexpr std::size_t displayLimit = 32600;
-inline constexpr std::string_view cutNotice = "DER REST WIRD NICHTMEHR ANGEZEIGT!!!";
-
-// Asks the user for the procedure's name, modally.
-class NamePrompt {
-public:
-    virtual ~NamePrompt() = default;
-    // The text typed (UTF-8), or "" when the prompt was cancelled.
-    virtual std::string ask(std::string_view message) = 0;
-};
-
-// The read-only pane that shows the result.
-class TextPane {
-public:
-    virtual ~TextPane() = default;
-    // Replaces the pane's whole content by `text` (Windows-1252 bytes).
-    virtual void show(std::string_view text) = 0;
-};
-
-// What the pane shows of a held text: all of it up to the display limit; beyond, the first
-// displayLimit characters, CR LF and the cut notice.
-std::string displayForm(std::string_view heldText);
-
-// Told between the slices of a long conversion, on the conversion's thread: the window
-// repaints there, and the user may end the conversion.
+// Told between the slices of a long conversion, on the conversion's thread: the caller may
+// let its window answer there, and may end the conversion.
 class Progress {
 public:
     virtual ~Progress() = default;
@@ -56,42 +29,20 @@ public:
     const char* what() const noexcept override { return "cancelled"; }
 };
 
-class Conversion {
-public:
-    // `tempFolder` receives the temporary file; empty means the system's temporary folder.
-    // The file has no name there and vanishes when the conversion ends, however it ends.
-    Conversion(NamePrompt& prompt, TextPane& pane, std::filesystem::path tempFolder = {});
-
-    // Asks for the name until a non-blank one is given, then converts `Datei`. On success
-    // Inhalt() holds the whole procedure text and the pane shows its display form. On
-    // failure it throws ConversionError, and Inhalt() and the pane keep what they held;
-    // no temporary file is left behind either way.
-    void FileinString(const std::filesystem::path& Datei);
-
-    // The last procedure text (Windows-1252); empty before the first conversion.
-    std::string_view Inhalt() const { return Inhalt_.view(); }
-
-    // The held text's memory goes back to the system until it is read again (it stays in
-    // the conversion file): for after a copy of it has been made.
-    void releaseInhaltPages() { Inhalt_.releasePages(); }
-
-    // Asked between slices of the work from now on; none by default.
-    void setProgress(Progress* progress) { progress_ = progress; }
-
-private:
-    std::string askName();
-    platform::HeldBytes convertThroughTempFile(
-        const std::filesystem::path& Datei, std::string_view name);
-    void report(double done);
-    // The conversion's file, and the folder it is in.
-    std::pair<platform::ScratchFile, std::filesystem::path> createScratchFile();
-
-    NamePrompt& prompt_;
-    TextPane& pane_;
-    std::filesystem::path tempFolder_;
-    Progress* progress_ = nullptr;
-    // The conversion file's bytes, mapped: read back without a copy.
-    platform::HeldBytes Inhalt_;
+struct ConversionOptions {
+    // No line of the text longer than this without its CR LF; 0 for no limit (see
+    // ProcedureWriter).
+    std::size_t maxLineLength = 0;
+    // Receives the conversion file; empty means the system's temporary folder.
+    std::filesystem::path tempFolder;
 };
+
+// Writes the procedure `name` (Windows-1252, taken as it is) for the text file `Datei` into
+// a conversion file and gives back its whole text, held without a copy where the system
+// allows (see platform::HeldBytes). The file has no name where the system allows, loses it
+// at once elsewhere, and is gone when the conversion ends, however it ends. Throws
+// ConversionError with the message for the user, or Cancelled when `progress` said so.
+platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,
+    const ConversionOptions& options = {}, Progress* progress = nullptr);
 
 } // namespace zeilwerk
