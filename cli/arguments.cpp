@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include "cli_messages.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
@@ -30,9 +31,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     bool haveName = false;
     bool optionsEnded = false;
     std::optional<std::string> lineLength;
-    const auto fail = [](std::string_view pattern, std::string_view value = {}) {
-        return ParsedArguments { {}, zeilwerk::fill(pattern, { value }) };
-    };
+    const auto fail
+        = [](std::string_view pattern, std::string_view value = {}, std::string_view more = {}) {
+              return ParsedArguments { {}, zeilwerk::fill(pattern, { value, more }) };
+          };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -48,7 +50,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else if (isOption
             && (arg == "--name" || arg == "--output" || arg == "--max-line-length")) {
             if (i + 1 >= args.size())
-                return fail(zeilwerk::message::missingValue, arg);
+                return fail(cli::message::missingValue, arg);
             if (arg == "--max-line-length")
                 lineLength = args[++i];
             else
@@ -62,30 +64,31 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else if (isOption && arg.starts_with("--output=")) {
             result.output = arg.substr(9);
         } else if (isOption) {
-            return fail(zeilwerk::message::unknownOption, arg);
+            return fail(cli::message::unknownOption, arg);
         } else if (result.input) {
-            return fail(zeilwerk::message::onlyOneInput);
+            return fail(cli::message::onlyOneInput);
         } else {
             result.input = arg;
         }
     }
     if (!haveName)
-        return fail(zeilwerk::message::missingName);
+        return fail(cli::message::missingName);
     if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
-        return fail(zeilwerk::message::blankName);
+        return fail(cli::message::blankName);
     if (lineLength) {
         const std::string& n = *lineLength;
         if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != n.npos)
-            return fail(zeilwerk::message::lineLengthNotANumber, n);
+            return fail(cli::message::lineLengthNotANumber, n);
         result.maxLineLength = std::stoul(n);
         if (result.maxLineLength < zeilwerk::ProcedureWriter::leastMaxLineLength)
-            return fail(zeilwerk::message::lineLengthTooSmall, n);
+            return fail(cli::message::lineLengthTooSmall, n,
+                std::to_string(zeilwerk::ProcedureWriter::leastMaxLineLength));
         if (!zeilwerk::ProcedureWriter::headerFits(
                 zeilwerk::procedureName(result.name), result.maxLineLength))
-            return fail(zeilwerk::message::nameTooLongForLineLength, n);
+            return fail(cli::message::nameTooLongForLineLength, n);
     }
     if (result.output && result.output->empty())
-        return fail(zeilwerk::message::emptyOutputName);
+        return fail(cli::message::emptyOutputName);
     // "-" is the standard stream, for the input as for the output.
     if (result.input == "-")
         result.input.reset();

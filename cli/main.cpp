@@ -2,9 +2,10 @@
 // a file or the standard input to the standard output or a file.
 #include "arguments.h"
 #include "background_writer.h"
+#include "cli_messages.h"
 #include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
-#include "zeilwerk/platform/files.h"
+#include "zeilwerk/platform/output_target.h"
 #include "zeilwerk/platform/process.h"
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
@@ -31,7 +32,7 @@ void writeInBackground(const std::string& name, std::size_t maxLineLength, zeilw
     BackgroundWriter background(std::move(write));
     zeilwerk::ProcedureWriter writer(
         name, [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); },
-        1024 * 1024, maxLineLength);
+        zeilwerk::pieceSize, maxLineLength);
     input.readInto(writer);
     writer.finish();
     background.finish();
@@ -40,7 +41,7 @@ void writeInBackground(const std::string& name, std::size_t maxLineLength, zeilw
 std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
 {
     using Refusal = zeilwerk::platform::OutputTarget::Refusal;
-    namespace message = zeilwerk::message;
+    namespace message = cli::message;
     switch (why) {
     case Refusal::folder:
         return message::outputIsFolder;
@@ -60,7 +61,7 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
 void writeToStandardOutput(
     const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input)
 {
-    namespace message = zeilwerk::message;
+    namespace message = cli::message;
     if (zeilwerk::platform::writesIntoInput(input.id(), zeilwerk::platform::standardOutputId()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(message::standardOutputCannotBeWritten, {}, [&] {
@@ -72,7 +73,7 @@ void writeToStandardOutput(
 void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
     const std::string& output)
 {
-    namespace message = zeilwerk::message;
+    namespace message = cli::message;
     using zeilwerk::platform::OutputTarget;
     std::optional<OutputTarget> target;
     try {
@@ -93,7 +94,7 @@ void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::I
 void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& closed)
 {
     if (!arguments.input && closed.input)
-        throw zeilwerk::ConversionError(std::string(zeilwerk::message::standardInputClosed));
+        throw zeilwerk::ConversionError(std::string(cli::message::standardInputClosed));
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
                                             : zeilwerk::Input::standardInput();
     const std::string name = zeilwerk::procedureName(arguments.name);
@@ -112,7 +113,7 @@ int finishStandardOutput(int status)
     const std::error_code cause(errno, std::generic_category());
     std::fprintf(stderr, "zeilwerk-cli: %s\n",
         zeilwerk::fill(
-            zeilwerk::message::standardOutputCannotBeWritten, { {}, zeilwerk::germanCause(cause) })
+            cli::message::standardOutputCannotBeWritten, { {}, zeilwerk::germanCause(cause) })
             .c_str());
     return 1;
 }
@@ -147,7 +148,7 @@ int main(int argc, char** argv)
         return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s\n",
-            zeilwerk::fill(zeilwerk::message::unexpectedFailure, { error.what() }).c_str());
+            zeilwerk::fill(cli::message::unexpectedFailure, { error.what() }).c_str());
         return 1;
     }
     return finishStandardOutput(0);

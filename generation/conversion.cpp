@@ -11,9 +11,6 @@
 namespace zeilwerk {
 
 namespace {
-// The text goes to the conversion file in pieces this large: few calls, little memory.
-constexpr std::size_t scratchPieceSize = 1024 * 1024;
-
 void report(Progress* progress, double done)
 {
     if (progress && !progress->carryOn(done))
@@ -56,7 +53,7 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
     report(progress, 0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
         ProcedureWriter writer(
-            name, [&](std::string_view bytes) { scratch.write(bytes); }, scratchPieceSize,
+            name, [&](std::string_view bytes) { scratch.write(bytes); }, pieceSize,
             options.maxLineLength);
         input.readInto(writer, [&](std::uint64_t read) {
             report(progress, std::min(1.0, static_cast<double>(read) / inputSize));

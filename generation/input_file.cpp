@@ -7,8 +7,6 @@
 namespace zeilwerk {
 
 namespace {
-constexpr std::size_t readSize = 1024 * 1024;
-
 std::string_view notRegular(platform::FileKind kind)
 {
     switch (kind) {
@@ -52,11 +50,11 @@ Input Input::standardInput()
 
 void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
 {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(readSize);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
     std::uint64_t done = 0;
     while (true) {
         const std::size_t got
-            = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), readSize); });
+            = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), pieceSize); });
         if (got == 0)
             break;
         writer.write(std::string_view(buffer.get(), got));

@@ -3,6 +3,7 @@
 #include "busy_work.h"
 #include "fixed_font.h"
 #include "held_text.h"
+#include "window_messages.h"
 #include "window_texts.h"
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/messages.h"
@@ -140,8 +141,8 @@ void Form1::FileinString(const QString& Datei)
         } catch (const zeilwerk::ConversionError& error) {
             failure = error.what();
         } catch (const std::exception&) {
-            failure = zeilwerk::fill(zeilwerk::message::cannotConvert,
-                { QDir::toNativeSeparators(Datei).toStdString() });
+            failure = zeilwerk::fill(
+                text::message::cannotConvert, { QDir::toNativeSeparators(Datei).toStdString() });
         }
         busy_ = nullptr;
     }
@@ -185,7 +186,7 @@ void Form1::Command2_Click()
         busy_ = nullptr;
     }
     if (tooLarge)
-        showError(zeilwerk::message::tooLargeForClipboard);
+        showError(text::message::tooLargeForClipboard);
     if (made) {
         auto* data = new QMimeData;
         data->setData(QStringLiteral("text/plain"), utf8);

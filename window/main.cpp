@@ -2,7 +2,6 @@
 #include "form1.h"
 #include "start_arguments.h"
 #include "window_texts.h"
-#include "zeilwerk/messages.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,5 +1,6 @@
 #include "start_arguments.h"
 
+#include "window_messages.h"
 #include "zeilwerk/messages.h"
 
 #include <QFileInfo>
@@ -15,13 +16,13 @@ StartArguments startArguments(QStringList arguments)
             optionsEnded = true;
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return { {},
-                zeilwerk::fill(zeilwerk::message::startUnknownOption, { argument.toStdString() }) };
+                zeilwerk::fill(text::message::startUnknownOption, { argument.toStdString() }) };
         } else {
             files << argument;
         }
     }
     if (files.size() > 1)
-        return { {}, std::string(zeilwerk::message::startWithOneFile) };
+        return { {}, std::string(text::message::startWithOneFile) };
     if (files.isEmpty())
         return {};
     return { QFileInfo(files.constFirst()).absoluteFilePath(), {} };

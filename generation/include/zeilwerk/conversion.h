@@ -39,8 +39,8 @@ struct ConversionOptions {
 
 // Writes the procedure `name` (Windows-1252, taken as it is) for the text file `Datei` into
 // a conversion file and gives back its whole text, held without a copy where the system
-// allows (see platform::HeldBytes). The file has no name where the system allows, loses it
-// at once elsewhere, and is gone when the conversion ends, however it ends. Throws
+// allows (see platform::HeldBytes). The file is gone when the conversion ends, however it
+// ends (see platform::ScratchFile for the name it has meanwhile). Throws
 // ConversionError with the message for the user, or Cancelled when `progress` said so.
 platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,
     const ConversionOptions& options = {}, Progress* progress = nullptr);

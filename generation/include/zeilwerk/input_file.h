@@ -11,6 +11,9 @@
 
 namespace zeilwerk {
 
+// The input is read, and the text handed on, in pieces this large: few calls, little memory.
+inline constexpr std::size_t pieceSize = 1024 * 1024;
+
 // The text to convert: a file or the standard input, with the messages that name it.
 class Input {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The only place where the conversion touches the file system. One implementation per
-// system: files_posix.cpp and files_windows.cpp. Failures are thrown as std::system_error
+// The files that the conversion reads and writes. One implementation per system:
+// files_posix.cpp and files_windows.cpp. Failures are thrown as std::system_error
 // with a code of the generic category (errno values, also on Windows), or as the refusals
 // below; the caller turns them into messages.
 
@@ -106,10 +106,6 @@ private:
     std::intptr_t handle_;
 };
 
-// Writes all of `bytes` to the standard output, unchanged (no line-end translation).
-void writeStandardOutput(std::string_view bytes);
-FileId standardOutputId();
-
 // The folder for temporary files as the environment gives it, and the variable it came
 // from ("" where none is set and the system's default is used). Not checked here.
 struct TempFolder {
@@ -165,9 +161,10 @@ private:
     std::unique_ptr<char[]> copy_; // a copy, or none where data_ is mapped
 };
 
-// A file for the conversion's text in `folder`, readable by the user alone, that no other
-// program can open by a name and that vanishes when it is closed, even when the program is
-// killed: it has no name at all where the system allows (Linux), or loses it at once.
+// A file for the conversion's text in `folder`, readable by the user alone, that vanishes
+// when it is closed, even when the program is killed. On Linux it has no name at all; on
+// other POSIX systems it loses its name at once; on Windows it keeps a random name that no
+// other program may open until the system deletes it at the close.
 class ScratchFile {
 public:
     explicit ScratchFile(const std::filesystem::path& folder);
@@ -189,56 +186,6 @@ public:
 
 private:
     FileHandle file_;
-};
-
-// The file that zeilwerk-cli's --output names, written as careful tools do. Where the path
-// finally names a regular file, or nothing yet, the text goes to a new file beside that
-// file, which takes its place in one step when commit() is called; until then nothing the
-// path names changes, and nothing is left behind when the program ends before, even when it
-// is killed. Where the path names a device or a pipe, the text is written straight into it,
-// as a shell's redirection does.
-class OutputTarget {
-public:
-    enum class Refusal {
-        folder, // the path names a folder
-        writeProtected, // the caller may not write the file
-        foreignOwner, // its owner or group cannot be given to the new file
-        hardLinks, // other names would keep the old text
-        danglingLink, // a symbolic link to nothing
-    };
-    class Refused : public std::runtime_error {
-    public:
-        explicit Refused(Refusal why)
-            : std::runtime_error("output refused")
-            , why(why)
-        { }
-        Refusal why;
-    };
-
-    // Prepares the target; throws Refused, or std::system_error when the new file cannot be
-    // made beside it or a device cannot be opened.
-    explicit OutputTarget(const std::filesystem::path& target);
-    ~OutputTarget();
-    OutputTarget(const OutputTarget&) = delete;
-    OutputTarget& operator=(const OutputTarget&) = delete;
-
-    // True when the text goes straight into a device or pipe.
-    bool inPlace() const { return inPlace_; }
-    FileId id() const;
-
-    void write(std::string_view bytes);
-
-    // Makes the text the target's, durably: the new file is flushed to the disk, put in the
-    // target's place, and the folder flushed too.
-    void commit();
-
-private:
-    std::filesystem::path target_; // the file the path finally names
-    std::filesystem::path pending_; // a named new file, where it must have a name early
-    FileHandle file_;
-    bool inPlace_ = false;
-    bool committed_ = false;
-    bool existed_ = false;
 };
 
 } // namespace zeilwerk::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+// Every message of zeilwerk-cli about its call and its outputs, each one whole German
+// sentence in this one table. Placeholders as in zeilwerk/messages.h.
+
+#include <string_view>
+
+namespace cli::message {
+// Reading the standard input.
+inline constexpr std::string_view standardInputClosed = "Die Standardeingabe ist geschlossen.";
+
+// zeilwerk-cli's output.
+inline constexpr std::string_view standardOutputCannotBeWritten
+    = "Die Standardausgabe kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view cannotCreateBeside
+    = "Neben „%1“ kann keine neue Datei angelegt werden: %2.";
+inline constexpr std::string_view cannotWrite = "Die Datei „%1“ kann nicht geschrieben werden: %2.";
+inline constexpr std::string_view outputIsFolder
+    = "„%1“ ist ein Ordner; für die Ausgabe wird der Name einer Datei gebraucht.";
+inline constexpr std::string_view outputWriteProtected
+    = "Die Datei „%1“ ist schreibgeschützt und wird nicht ersetzt.";
+inline constexpr std::string_view outputForeignOwner
+    = "Die Datei „%1“ gehört einem anderen Benutzer oder einer Gruppe, die die neue Datei "
+      "nicht bekommen kann, und wird nicht ersetzt; mit „> %1“ statt „--output %1“ wird sie an "
+      "Ort und Stelle überschrieben.";
+inline constexpr std::string_view outputHardLinks
+    = "Die Datei „%1“ hat weitere Namen (harte Verknüpfungen), die beim Ersetzen den alten "
+      "Text behielten, und wird nicht ersetzt.";
+inline constexpr std::string_view outputDanglingLink
+    = "„%1“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht gibt.";
+inline constexpr std::string_view inputIsOutput
+    = "Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie gelesen wird.";
+inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
+
+// zeilwerk-cli's call.
+inline constexpr std::string_view missingValue = "Nach „%1“ fehlt der Wert.";
+inline constexpr std::string_view unknownOption = "Unbekannte Option „%1“.";
+inline constexpr std::string_view onlyOneInput
+    = "Es kann nur eine Eingabedatei umgewandelt werden.";
+inline constexpr std::string_view missingName = "Der Name der Prozedur fehlt (--name NAME).";
+inline constexpr std::string_view blankName
+    = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
+inline constexpr std::string_view emptyOutputName = "Der Name der Ausgabedatei ist leer.";
+inline constexpr std::string_view lineLengthNotANumber
+    = "„%1“ ist keine Zeilenlänge; --max-line-length braucht eine ganze Zahl.";
+inline constexpr std::string_view lineLengthTooSmall
+    = "Die Zeilenlänge %1 ist zu klein: Es müssen mindestens %2 Zeichen sein, so lang wird die "
+      "Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“.";
+inline constexpr std::string_view nameTooLongForLineLength
+    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
+      "„Private Sub NAME ()“ kann nicht geteilt werden.";
+
+} // namespace cli::message

@@ -1,0 +1,50 @@
+#include "posix_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zeilwerk::platform::posix {
+
+[[noreturn]] void throwErrno(int error)
+{
+    throw std::system_error(error, std::generic_category());
+}
+
+void writeAll(int to, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written
+            = retryInterrupted([&] { return ::write(to, bytes.data(), bytes.size()); });
+        if (written < 0)
+            throwErrno();
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+FileId idOf(int descriptor)
+{
+    struct stat info { };
+    if (::fstat(descriptor, &info) != 0)
+        return {};
+    return { true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+        ::isatty(descriptor) == 1 };
+}
+
+bool namelessUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+FileHandle createNamed(const std::filesystem::path& folder, std::string& name)
+{
+    name = (folder / ".zeilwerk-XXXXXX").string();
+    FileHandle file(::mkstemp(name.data()));
+    if (!file.valid())
+        throwErrno();
+    ::fcntl(fd(file.get()), F_SETFD, FD_CLOEXEC);
+    return file;
+}
+
+} // namespace zeilwerk::platform::posix

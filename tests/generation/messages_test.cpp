@@ -1,0 +1,43 @@
+#include "zeilwerk/messages.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+#include <system_error>
+#include <vector>
+
+using namespace zeilwerk;
+
+TEST(GermanCause, NamesEveryCauseThatFileWorkMeets)
+{
+    const std::string unknown = "Ein unbekannter Systemfehler";
+    std::vector<int> numbers { ENOENT, ENOTDIR, EISDIR, EACCES, EPERM, EROFS, ENOSPC, EFBIG, EIO,
+        EBUSY, ETXTBSY, ENXIO, ENODEV, EBADF, EPIPE, EAGAIN, EINTR, ENAMETOOLONG, ELOOP, EMFILE,
+        ENFILE, ENOMEM, EXDEV, EINVAL };
+#ifdef EDQUOT // not on Windows
+    numbers.insert(numbers.end(), { EDQUOT, ESTALE });
+#endif
+    for (const int number : numbers) {
+        const std::string cause = germanCause(std::error_code(number, std::generic_category()));
+        EXPECT_FALSE(cause.starts_with(unknown)) << number << ": " << cause;
+#ifndef _WIN32 // there the system's own numbers are Windows' error codes
+        EXPECT_EQ(germanCause(std::error_code(number, std::system_category())), cause);
+#endif
+    }
+    EXPECT_EQ(germanCause(std::make_error_code(std::errc::no_space_on_device)),
+        "Auf dem Datenträger ist kein Platz mehr frei");
+#ifndef _WIN32
+    EXPECT_EQ(germanCause(std::error_code(ESTALE, std::system_category())),
+        "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig");
+#endif
+    EXPECT_EQ(
+        germanCause(std::error_code(4242, std::generic_category())), unknown + " (Nummer 4242)");
+}
+
+TEST(Fill, PutsEachValueInItsPlace)
+{
+    EXPECT_EQ(fill("„%1“: %2 (%1)", { "a.txt", "kaputt" }), "„a.txt“: kaputt (a.txt)");
+    EXPECT_EQ(fill("%2 und %3%", { "x" }), "%2 und %3%");
+    EXPECT_EQ(fill(message::cannotRead, { "a.txt", "Weg" }),
+        "Die Datei „a.txt“ kann nicht gelesen werden: Weg.");
+}
