@@ -53,8 +53,11 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
     report(progress, 0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
         ProcedureWriter writer(
-            name, [&](std::string_view bytes) { scratch.write(bytes); }, pieceSize,
-            options.maxLineLength);
+            name,
+            [&](std::string& buffer, std::size_t size) {
+                scratch.write(std::string_view(buffer.data(), size));
+            },
+            pieceSize, options.maxLineLength);
         input.readInto(writer, [&](std::uint64_t read) {
             report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
         });

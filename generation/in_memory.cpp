@@ -1,5 +1,6 @@
 #include "zeilwerk/in_memory.h"
 
+#include "pieces.h"
 #include "zeilwerk/procedure_text.h"
 
 namespace zeilwerk {
@@ -23,11 +24,11 @@ std::string stringExpression(std::string_view line)
 {
     // The one statement of a procedure made of this line alone, without its start. The line
     // end makes an empty line a line too.
-    std::string text = procedureText({}, std::string(line) + std::string(piece::lineEnd));
-    const std::size_t header = piece::headerStart.size() + piece::headerEnd.size()
-        + piece::declaration.size() + 2 * piece::lineEnd.size();
-    const std::size_t start = header + piece::statementStart.size();
-    const std::size_t end = text.size() - 2 * piece::lineEnd.size() - piece::closingLine.size();
+    std::string text = procedureText({}, std::string(line) + std::string(pieces::lineEnd));
+    const std::size_t header = pieces::headerStart.size() + pieces::headerEnd.size()
+        + pieces::declaration.size() + 2 * pieces::lineEnd.size();
+    const std::size_t start = header + pieces::statementStart.size();
+    const std::size_t end = text.size() - 2 * pieces::lineEnd.size() - pieces::closingLine.size();
     return text.substr(start, end - start);
 }
 

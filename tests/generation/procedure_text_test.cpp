@@ -170,9 +170,9 @@ TEST(ProcedureWriter, GivesTheSameTextForAnySplitOfTheInputAndAnyFlushSize)
                 std::size_t largest = 0;
                 ProcedureWriter writer(
                     "S",
-                    [&](std::string_view b) {
-                        received += b;
-                        largest = std::max(largest, b.size());
+                    [&](std::string& b, std::size_t n) {
+                        received.append(b, 0, n);
+                        largest = std::max(largest, n);
                     },
                     flush);
                 writer.setWideScan(wide);
@@ -187,7 +187,7 @@ TEST(ProcedureWriter, GivesTheSameTextForAnySplitOfTheInputAndAnyFlushSize)
 }
 
 // The wide scan and the narrow one give the same bytes, also where runs cross their blocks,
-// and the handed-over buffers carry the same text as a sink sees.
+// and a receiver that keeps the buffers gets the same text as one that only reads them.
 TEST(ProcedureWriter, GivesTheSameTextOnEveryPath)
 {
     std::mt19937 random(32);
@@ -198,7 +198,7 @@ TEST(ProcedureWriter, GivesTheSameTextOnEveryPath)
             c = random() % (1 + round % 40) == 0 ? alphabet[random() % alphabet.size()] : 'y';
         std::string narrow, handedOver;
         ProcedureWriter plain(
-            "S", [&](std::string_view b) { narrow += b; }, 512);
+            "S", [&](std::string& b, std::size_t n) { narrow.append(b, 0, n); }, 512);
         plain.setWideScan(false);
         ProcedureWriter wide(
             "S",

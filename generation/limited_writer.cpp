@@ -3,8 +3,8 @@
 // arrives, each piece as long as the limit allows with room for the continuation. Memory
 // stays within a few times the limit, and runs without quotes are copied whole.
 #include "byte_scan.h"
-#include "written_pieces.h"
-#include "zeilwerk/procedure_text.h"
+#include "line_writers.h"
+#include "pieces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +13,7 @@
 namespace zeilwerk {
 
 namespace {
-using written::openingAfterQuote;
-using written::put;
-using written::quote;
-using written::quoteBetweenLiterals;
+using namespace pieces;
 constexpr std::size_t emptyExpression = 2; // ""
 
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
@@ -29,12 +26,12 @@ std::size_t quoteGrowth(bool opensLine)
 }
 } // namespace
 
-bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLength)
-{
-    return piece::headerStart.size() + name.size() + piece::headerEnd.size() <= maxLineLength;
-}
+LimitedWriter::LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength)
+    : buffer_(buffer)
+    , maxLineLength_(maxLineLength)
+{ }
 
-void ProcedureWriter::writeLimited(std::string_view input)
+void LimitedWriter::write(std::string_view input)
 {
     const char* in = input.data();
     const char* const end = in + input.size();
@@ -68,7 +65,7 @@ void ProcedureWriter::writeLimited(std::string_view input)
     }
 }
 
-void ProcedureWriter::finishLimited()
+void LimitedWriter::finish()
 {
     if (inLine_)
         endLine();
@@ -76,13 +73,13 @@ void ProcedureWriter::finishLimited()
         releaseHeldLine(false);
 }
 
-void ProcedureWriter::startLine()
+void LimitedWriter::startLine()
 {
     if (haveHeldLine_)
         releaseHeldLine(true);
     if (anyStatement_) {
-        append(piece::continuation);
-        append(piece::lineEnd);
+        buffer_.append(continuation);
+        buffer_.append(lineEnd);
     }
     inLine_ = true;
     splitting_ = false;
@@ -90,7 +87,7 @@ void ProcedureWriter::startLine()
     pieceLength_ = emptyExpression;
 }
 
-void ProcedureWriter::endLine()
+void LimitedWriter::endLine()
 {
     inLine_ = false;
     if (splitting_) {
@@ -103,18 +100,18 @@ void ProcedureWriter::endLine()
 }
 
 // `run` is one quote or characters without any quote or line end.
-void ProcedureWriter::addCharacters(std::string_view run)
+void LimitedWriter::addCharacters(std::string_view run)
 {
     const std::size_t longer
         = pieceLength_ + (run[0] == quote ? quoteGrowth(piece_.empty()) : run.size());
-    if (piece::statementStart.size() + longer <= maxLineLength_) {
+    if (statementStart.size() + longer <= maxLineLength_) {
         piece_.append(run);
         pieceLength_ = longer;
         return;
     }
     // Too long for one statement even as the last line: into pieces from its start.
     splitting_ = true;
-    room_ = maxLineLength_ - piece::continuation.size();
+    room_ = maxLineLength_ - continuation.size();
     pieceOpen_ = false;
     std::string line;
     line.swap(piece_);
@@ -124,38 +121,38 @@ void ProcedureWriter::addCharacters(std::string_view run)
 
 // Writes the line from `in` on, up to its end or `end`, into piece statements of at most
 // room_ characters, straight into the buffer; returns where it stopped.
-const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
+const char* LimitedWriter::writeInPieces(const char* in, const char* end)
 {
-    constexpr std::size_t start = piece::statementStart.size();
+    constexpr std::size_t start = statementStart.size();
     constexpr std::size_t quoteSize = quoteBetweenLiterals.size();
     // The most one step writes besides a long run: the end of a full piece, the start of the
     // next one and a quote's piece, or eight bytes of a short run and a quote's piece.
-    constexpr std::size_t stepRoom = 1 + piece::lineEnd.size() + start + quoteSize + 8;
+    constexpr std::size_t stepRoom = 1 + lineEnd.size() + start + quoteSize + 8;
     // The state lives in locals while the loop writes through a char pointer, which could
     // otherwise point at the members and make the compiler reload them at every byte. `room`
     // is what the open piece's expression may still grow by.
     const std::size_t limit = room_ - start;
-    char* out = storage_.data() + used_;
-    char* outEnd = storage_.data() + storage_.size();
+    char* out = buffer_.cursor();
+    char* outEnd = buffer_.end();
     bool open = pieceOpen_;
     std::size_t room = open ? limit - pieceLength_ : 0;
     const auto closePiece = [&] {
         *out++ = quote;
-        out = put(out, piece::lineEnd);
+        out = put(out, lineEnd);
         open = false;
     };
     while (in < end) {
         if (static_cast<std::size_t>(outEnd - out) < stepRoom) {
-            used_ = static_cast<std::size_t>(out - storage_.data());
-            makeRoom(stepRoom);
-            out = storage_.data() + used_;
-            outEnd = storage_.data() + storage_.size();
+            buffer_.advanceTo(out);
+            buffer_.makeRoom(stepRoom);
+            out = buffer_.cursor();
+            outEnd = buffer_.end();
         }
         if (!open) {
             const char first = *in;
             if (first == '\r' || first == '\n')
                 break;
-            out = put(out, piece::statementStart);
+            out = put(out, statementStart);
             if (first == quote) {
                 out = put(out, openingAfterQuote);
                 room = limit - emptyExpression - quoteGrowth(true);
@@ -174,7 +171,7 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
             const std::size_t run = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
             if (run > room || static_cast<std::size_t>(outEnd - out) < run + stepRoom)
                 break;
-            out = written::copyRun(out, in, run, end);
+            out = copyRun(out, in, run, end);
             in += run;
             room -= run;
             if (in == end || *in != quote || room < quoteSize)
@@ -195,46 +192,45 @@ const char* ProcedureWriter::writeInPieces(const char* in, const char* end)
         // takes, through append(), which flushes as it goes.
         const std::size_t found = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
         const std::size_t part = std::min(found, room);
-        used_ = static_cast<std::size_t>(out - storage_.data());
-        append(std::string_view(in, part));
-        makeRoom(stepRoom);
-        out = storage_.data() + used_;
-        outEnd = storage_.data() + storage_.size();
+        buffer_.advanceTo(out);
+        buffer_.append(std::string_view(in, part));
+        buffer_.makeRoom(stepRoom);
+        out = buffer_.cursor();
+        outEnd = buffer_.end();
         in += part;
         room -= part;
         if (part < found)
             closePiece(); // the piece is full
     }
-    used_ = static_cast<std::size_t>(out - storage_.data());
+    buffer_.advanceTo(out);
     pieceLength_ = open ? limit - room : emptyExpression;
     pieceOpen_ = open;
     return in;
 }
 
 // Ends the open piece statement, with a line end where more of the line follows.
-void ProcedureWriter::closePiece(bool anotherFollows)
+void LimitedWriter::closePiece(bool anotherFollows)
 {
     if (!pieceOpen_) { // an empty line
-        append(piece::statementStart);
-        append(std::string_view(&quote, 1));
+        buffer_.append(statementStart);
+        buffer_.append(std::string_view(&quote, 1));
     }
-    append(std::string_view(&quote, 1));
+    buffer_.append(std::string_view(&quote, 1));
     if (anotherFollows)
-        append(piece::lineEnd);
+        buffer_.append(lineEnd);
     pieceOpen_ = false;
     anyStatement_ = true;
 }
 
 // A whole line held back is written once it is known whether another follows: as one
 // statement where that fits, with the continuation it then gets, else in pieces.
-void ProcedureWriter::releaseHeldLine(bool anotherFollows)
+void LimitedWriter::releaseHeldLine(bool anotherFollows)
 {
     haveHeldLine_ = false;
     const std::size_t fits
-        = maxLineLength_ - (anotherFollows ? piece::continuation.size() : std::size_t(0));
-    room_ = piece::statementStart.size() + heldLength_ <= fits
-        ? noLimit
-        : maxLineLength_ - piece::continuation.size();
+        = maxLineLength_ - (anotherFollows ? continuation.size() : std::size_t(0));
+    room_ = statementStart.size() + heldLength_ <= fits ? noLimit
+                                                        : maxLineLength_ - continuation.size();
     pieceOpen_ = false;
     writeInPieces(heldLine_.data(), heldLine_.data() + heldLine_.size());
     closePiece(false);

@@ -1,0 +1,30 @@
+#pragma once
+
+// The pieces of the procedure text, each written once. The quote pieces are kept as the
+// writers put them, with the quotes that close and open the literals around them; the
+// pieces themselves are parts of those.
+
+#include <string_view>
+
+namespace zeilwerk::pieces {
+
+inline constexpr char quote = '"';
+inline constexpr std::string_view headerStart = "Private Sub ";
+inline constexpr std::string_view headerEnd = " ()";
+inline constexpr std::string_view declaration = "  Dim msg As String";
+inline constexpr std::string_view statementStart = "  msg = msg + ";
+inline constexpr std::string_view lineEnd = "\r\n";
+inline constexpr std::string_view closingLine = "End Sub";
+
+// A quote that opens a line, and the first literal opened after it.
+inline constexpr std::string_view openingAfterQuote = "Chr$(34) + \"";
+// A quote inside a line: the literal before it closed, the next one opened.
+inline constexpr std::string_view quoteBetweenLiterals = "\" + Chr$(34) + \"";
+// The continuation, with the line end of its statement.
+inline constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
+
+inline constexpr std::string_view quoteAtLineStart = openingAfterQuote.substr(0, 11);
+inline constexpr std::string_view quoteInsideLine = quoteBetweenLiterals.substr(1, 14);
+inline constexpr std::string_view continuation = statementSeparator.substr(0, 9);
+
+} // namespace zeilwerk::pieces

@@ -1,0 +1,67 @@
+#include "text_buffer.h"
+
+#include <algorithm>
+
+namespace zeilwerk {
+
+TextBuffer::TextBuffer(Receiver receiver, std::size_t flushSize)
+    : receiver_(std::move(receiver))
+    , flushSize_(flushSize)
+    , storage_(flushSize, '\0')
+{ }
+
+TextBuffer::TextBuffer(std::string reused)
+    : flushSize_(0)
+    , storage_(std::move(reused))
+{
+    storage_.resize(std::max<std::size_t>(storage_.capacity(), 4096));
+}
+
+void TextBuffer::makeRoom(std::size_t bytes)
+{
+    if (storage_.size() - used_ >= bytes)
+        return;
+    if (receiver_) {
+        flush();
+        if (storage_.size() >= bytes)
+            return;
+    }
+    storage_.resize(std::max(storage_.size() * 2, used_ + bytes));
+}
+
+void TextBuffer::append(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    // With a receiver, long runs pass through the buffer in pieces.
+    while (receiver_ && bytes.size() > storage_.size() - used_) {
+        const std::size_t part = storage_.size() - used_;
+        std::memcpy(storage_.data() + used_, bytes.data(), part);
+        used_ += part;
+        bytes.remove_prefix(part);
+        flush();
+    }
+    makeRoom(bytes.size());
+    std::memcpy(storage_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+}
+
+void TextBuffer::flush()
+{
+    if (receiver_ && used_ > 0) {
+        receiver_(storage_, used_);
+        // A buffer handed back is as large as this one; a new one is made so once.
+        if (storage_.size() < flushSize_)
+            storage_.resize(flushSize_);
+        used_ = 0;
+    }
+}
+
+std::string TextBuffer::take()
+{
+    storage_.resize(used_);
+    used_ = 0;
+    return std::move(storage_);
+}
+
+} // namespace zeilwerk
