@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/build.sh}
 bash scripts/setup.sh --build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset release > /dev/null
 cmake --build build

@@ -17,7 +17,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 bash scripts/setup.sh
-cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZEILWERK_BUILD_TESTS=OFF -DZEILWERK_BUILD_BENCHMARKS=OFF
+cmake --preset run > /dev/null
 cmake --build build-run --target zeilwerk zeilwerk-cli
 exec build-run/window/zeilwerk "$@"

@@ -5,9 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p build-sanitize
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DZEILWERK_BUILD_WINDOW=OFF -DZEILWERK_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    > build-sanitize/configure.log
+cmake --preset sanitize > build-sanitize/configure.log
 cmake --build build-sanitize --target generation_tests
 build-sanitize/tests/generation_tests --gtest_brief=1

@@ -10,13 +10,7 @@ bash scripts/setup.sh --windows
 qt=$(bash scripts/windows-qt.sh)
 
 mkdir -p build-windows
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/scripts/mingw-w64.cmake" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DZEILWERK_BUILD_BENCHMARKS=OFF -DZEILWERK_GTEST_SOURCE=/usr/src/googletest \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > build-windows/configure.log
+ZEILWERK_WINDOWS_QT=$qt cmake --preset windows > build-windows/configure.log
 cmake --build build-windows
 
 # The folder, laid out as windeployqt lays it out.
