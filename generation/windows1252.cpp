@@ -1,5 +1,6 @@
 #include "zeilwerk/windows1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zeilwerk {
@@ -112,17 +113,34 @@ char16_t windows1252Character(unsigned char byte)
     return static_cast<char16_t>(codePointOf(byte));
 }
 
-std::string windows1252ToUtf8(std::string_view bytes)
+std::size_t utf8Size(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+    std::size_t size = 0;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
-            out.push_back(c);
-        else
-            out.append(windows1252Utf8(byte));
+        size += byte < 0x80 ? 1 : windows1252Utf8(byte).size();
     }
+    return size;
+}
+
+char* writeUtf8(std::string_view bytes, char* out)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            const std::string_view utf8 = windows1252Utf8(byte);
+            out = std::copy(utf8.begin(), utf8.end(), out);
+        }
+    }
+    return out;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes)
+{
+    std::string out(utf8Size(bytes), '\0');
+    writeUtf8(bytes, out.data());
     return out;
 }
 

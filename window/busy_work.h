@@ -25,7 +25,6 @@ public:
 
     // Ends the work at its next slice, as "Abbrechen" does.
     void cancel() { cancelled_ = true; }
-    bool cancelled() const { return cancelled_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,8 +4,6 @@
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/windows1252.h"
 
-#include <algorithm>
-
 QString heldToQString(std::string_view held)
 {
     // One byte is one UTF-16 unit, so the text is built in place without a detour.
@@ -37,24 +35,13 @@ QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& 
     // Counted first, so that the bytes are written once, into memory not filled before.
     std::size_t size = 0;
     for (std::size_t at = 0; at < held.size(); at += slice) {
-        for (const char c : held.substr(at, slice)) {
-            const auto byte = static_cast<unsigned char>(c);
-            size += byte < 0x80 ? 1 : zeilwerk::windows1252Utf8(byte).size();
-        }
+        size += zeilwerk::utf8Size(held.substr(at, slice));
         asked(at);
     }
     QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
     char* out = text.data();
     for (std::size_t at = 0; at < held.size(); at += slice) {
-        for (const char c : held.substr(at, slice)) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80) {
-                *out++ = c;
-            } else {
-                const std::string_view utf8 = zeilwerk::windows1252Utf8(byte);
-                out = std::copy(utf8.begin(), utf8.end(), out);
-            }
-        }
+        out = zeilwerk::writeUtf8(held.substr(at, slice), out);
         asked(held.size() + at);
     }
     return text;

@@ -4,6 +4,7 @@
 // 0x9D) stand for the control characters of the same number, so every byte value maps to
 // one character and back again.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ char16_t windows1252Character(unsigned char byte);
 
 // The UTF-8 bytes of the character that one byte stands for (one to three bytes).
 std::string_view windows1252Utf8(unsigned char byte);
+
+// The size of the held bytes as UTF-8 text, and that text written at `out`, which has room
+// for it (returns its end): so that a long text can be made in slices, into memory made once.
+std::size_t utf8Size(std::string_view bytes);
+char* writeUtf8(std::string_view bytes, char* out);
 
 // UTF-8 text of the held bytes.
 std::string windows1252ToUtf8(std::string_view bytes);
