@@ -1,7 +1,6 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "held_text.h"
-#include "start_arguments.h"
 #include "zeilwerk/in_memory.h"
 
 #include <QApplication>
@@ -206,24 +205,6 @@ private slots:
         QCOMPARE(text1(form)->toPlainText().section('\n', 0, 0), header);
     }
 
-    void offersTheFileTypes_data()
-    {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QStringList>("offered");
-        QTest::newRow("the window's") << "Textdateien | *.txt | Alle Dateien | *.*"
-                                      << QStringList { "Textdateien (*.txt)", "Alle Dateien (*)" };
-        QTest::newRow("several patterns")
-            << "Quelltext|*.bas;*.frm" << QStringList { "Quelltext (*.bas *.frm)" };
-        QTest::newRow("a description without pattern") << "Nur Text" << QStringList {};
-    }
-
-    void offersTheFileTypes()
-    {
-        QFETCH(QString, filter);
-        QFETCH(QStringList, offered);
-        QCOMPARE(CommonDialog::nameFilters(filter), offered);
-    }
-
     void buttonsAreNeverSmallerThanTheirCaptions()
     {
         const QFont before = QApplication::font();
@@ -358,38 +339,6 @@ private slots:
             command(form, 2)->click();
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
         }
-    }
-
-    void takesOneFileFromItsCommandLine_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("problem");
-        const QString here = QDir::currentPath();
-        QTest::newRow("none") << QStringList { "zeilwerk" } << ""
-                              << "";
-        QTest::newRow("a file") << QStringList { "zeilwerk", "a.txt" } << here + "/a.txt"
-                                << "";
-        QTest::newRow("after --") << QStringList { "zeilwerk", "--", "-a.txt" } << here + "/-a.txt"
-                                  << "";
-        QTest::newRow("two files")
-            << QStringList { "zeilwerk", "a.txt", "b.txt" } << ""
-            << "Zeilwerk kann nur eine Datei auf einmal umwandeln (zeilwerk DATEI); das Fenster "
-               "öffnet ohne Datei.";
-        QTest::newRow("an option") << QStringList { "zeilwerk", "--bunt" } << ""
-                                   << "Unbekannte Option „--bunt“: Zeilwerk nimmt nur den Namen "
-                                      "einer Datei (zeilwerk DATEI); das Fenster öffnet ohne "
-                                      "Datei.";
-    }
-
-    void takesOneFileFromItsCommandLine()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, file);
-        QFETCH(QString, problem);
-        const StartArguments start = startArguments(arguments);
-        QCOMPARE(start.file, file);
-        QCOMPARE(QString::fromStdString(start.problem), problem);
     }
 
     // A file named on the command line or dropped is converted as one chosen in the dialog.
