@@ -271,6 +271,22 @@ int main(int argc, char** argv)
         printTurns(what, turns, static_cast<double>(plain) / static_cast<double>(limited),
             "per output byte, against no limit");
     }
+    // A long line without quotes is split at every limit in one pass, however small.
+    const fs::path plainLine = work / "plain-line.txt";
+    std::ofstream(plainLine, std::ios::binary) << std::string(50'000'000, 'a');
+    runChild(cliTo(plainLine, {}), copy);
+    const std::size_t plainLineOutput = fs::file_size(copy);
+    for (const char* limit : { "36", "1023" }) {
+        runChild(cliTo(plainLine, {}, { "--max-line-length", limit }), cliOut);
+        const std::size_t limited = fs::file_size(cliOut);
+        const Turns turns = inTurn(
+            cliTo(plainLine, {}, { "--max-line-length", limit }), copy, cliTo(plainLine, {}), copy);
+        const std::string what
+            = std::string("(g) --max-line-length ") + limit + ", one 50 MB line without quotes";
+        printTurns(what.c_str(), turns,
+            static_cast<double>(plainLineOutput) / static_cast<double>(limited),
+            "per output byte, against no limit; at most 2");
+    }
 
 #ifdef ZEILWERK_WINDOW_BENCH
     // The window, offscreen, in a process of its own: its conversion against the command

@@ -5,6 +5,9 @@
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
 
+#include <algorithm>
+#include <string>
+
 const char* const usageText
     = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N] [EINGABE]\n"
       "\n"
@@ -24,6 +27,11 @@ const char* const usageText
       "  --version       die Version\n"
       "\n"
       "Rückgabewert: 0 bei Erfolg, 1 wenn die Umwandlung scheitert, 2 bei falschem Aufruf.\n";
+
+namespace {
+// The largest line length taken: what a signed 32-bit count holds.
+constexpr std::size_t largestMaxLineLength = 2147483647;
+} // namespace
 
 ParsedArguments parseArguments(const std::vector<std::string>& args)
 {
@@ -77,9 +85,13 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         return fail(cli::message::blankName);
     if (lineLength) {
         const std::string& n = *lineLength;
-        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != n.npos)
+        if (n.empty() || n.find_first_not_of("0123456789") != n.npos)
             return fail(cli::message::lineLengthNotANumber, n);
-        result.maxLineLength = std::stoul(n);
+        // Leading zeros change nothing; more than ten digits are too many anyway.
+        const std::string digits = n.substr(std::min(n.find_first_not_of('0'), n.size() - 1));
+        if (digits.size() > 10 || std::stoull(digits) > largestMaxLineLength)
+            return fail(cli::message::lineLengthTooLarge, n, std::to_string(largestMaxLineLength));
+        result.maxLineLength = std::stoul(digits);
         if (result.maxLineLength < zeilwerk::ProcedureWriter::leastMaxLineLength)
             return fail(cli::message::lineLengthTooSmall, n,
                 std::to_string(zeilwerk::ProcedureWriter::leastMaxLineLength));

@@ -46,6 +46,8 @@ inline constexpr std::string_view lineLengthNotANumber
 inline constexpr std::string_view lineLengthTooSmall
     = "Die Zeilenlänge %1 ist zu klein: Es müssen mindestens %2 Zeichen sein, so lang wird die "
       "Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“.";
+inline constexpr std::string_view lineLengthTooLarge
+    = "Die Zeilenlänge %1 ist zu groß (höchstens %2).";
 inline constexpr std::string_view nameTooLongForLineLength
     = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
       "„Private Sub NAME ()“ kann nicht geteilt werden.";

@@ -1,7 +1,10 @@
-// The procedure text with a limit on the length of its lines. A line of the input is held
-// back while it may still fit one statement; once it cannot, it is written in pieces as it
-// arrives, each piece as long as the limit allows with room for the continuation. Memory
-// stays within a few times the limit, and runs without quotes are copied whole.
+// The procedure text with a limit on the length of its lines. A line too long for one
+// statement is written in pieces as it arrives, each piece as long as the limit allows with
+// room for the continuation. Its one statement and its first piece are the same bytes up to
+// the first piece's end, so every line is written as it arrives; only what comes after a
+// full first piece, a few characters, is held back until it is known whether the line is one
+// statement (it fits, as the last line even without the continuation) or several. Memory is
+// the same for every limit, the work linear: no scan looks further than a piece can take.
 #include "byte_scan.h"
 #include "line_writers.h"
 #include "pieces.h"
@@ -54,14 +57,7 @@ void LimitedWriter::write(std::string_view input)
         }
         if (!inLine_)
             startLine();
-        if (splitting_) {
-            in = writeInPieces(in, end);
-            continue;
-        }
-        const std::size_t run
-            = c == quote ? 1 : findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
-        addCharacters(std::string_view(in, run));
-        in += run;
+        in = holding_ ? holdTail(in, end) : writeInPieces(in, end);
     }
 }
 
@@ -69,58 +65,75 @@ void LimitedWriter::finish()
 {
     if (inLine_)
         endLine();
-    if (haveHeldLine_)
-        releaseHeldLine(false);
+    if (holding_)
+        releaseTail(false);
 }
 
 void LimitedWriter::startLine()
 {
-    if (haveHeldLine_)
-        releaseHeldLine(true);
+    if (holding_)
+        releaseTail(true);
     if (anyStatement_) {
         buffer_.append(continuation);
         buffer_.append(lineEnd);
     }
     inLine_ = true;
     splitting_ = false;
-    piece_.clear();
-    pieceLength_ = emptyExpression;
+    pieceOpen_ = false;
+    room_ = maxLineLength_ - continuation.size();
 }
 
 void LimitedWriter::endLine()
 {
     inLine_ = false;
-    if (splitting_) {
+    if (!holding_)
         closePiece(false);
-        return;
-    }
-    heldLine_.swap(piece_);
-    heldLength_ = pieceLength_;
-    haveHeldLine_ = true;
 }
 
-// `run` is one quote or characters without any quote or line end.
-void LimitedWriter::addCharacters(std::string_view run)
+// Takes characters after a full first piece, `in` being none of CR and LF, for as long as
+// the line may still be one statement; once it cannot, the line goes on in pieces.
+const char* LimitedWriter::holdTail(const char* in, const char* end)
 {
-    const std::size_t longer
-        = pieceLength_ + (run[0] == quote ? quoteGrowth(piece_.empty()) : run.size());
-    if (statementStart.size() + longer <= maxLineLength_) {
-        piece_.append(run);
-        pieceLength_ = longer;
-        return;
+    const std::size_t left = maxLineLength_ - statementStart.size() - lineLength_;
+    const std::size_t run = *in == quote
+        ? 1
+        : findLineEndOrQuote(in, std::min(static_cast<std::size_t>(end - in), left + 1));
+    const std::size_t growth = *in == quote ? quoteGrowth(false) : run;
+    if (growth <= left) {
+        tail_.append(in, run);
+        lineLength_ += growth;
+        return in + run;
     }
-    // Too long for one statement even as the last line: into pieces from its start.
+    holding_ = false;
     splitting_ = true;
-    room_ = maxLineLength_ - continuation.size();
-    pieceOpen_ = false;
-    std::string line;
-    line.swap(piece_);
-    line.append(run);
-    writeInPieces(line.data(), line.data() + line.size());
+    closePiece(true);
+    writeInPieces(tail_.data(), tail_.data() + tail_.size());
+    tail_.clear();
+    return in;
+}
+
+// What was held after a full first piece, once it is known whether another line follows:
+// the rest of the line's one statement where that fits, with the continuation it then
+// gets, else the pieces after the first.
+void LimitedWriter::releaseTail(bool anotherFollows)
+{
+    holding_ = false;
+    const std::size_t fits
+        = maxLineLength_ - (anotherFollows ? continuation.size() : std::size_t(0));
+    if (statementStart.size() + lineLength_ <= fits) {
+        room_ = noLimit;
+    } else {
+        splitting_ = true;
+        closePiece(true);
+    }
+    writeInPieces(tail_.data(), tail_.data() + tail_.size());
+    tail_.clear();
+    closePiece(false);
 }
 
 // Writes the line from `in` on, up to its end or `end`, into piece statements of at most
-// room_ characters, straight into the buffer; returns where it stopped.
+// room_ characters, straight into the buffer; returns where it stopped. Until the line is
+// known to be split, it stops at the end of the first piece instead, and holds what follows.
 const char* LimitedWriter::writeInPieces(const char* in, const char* end)
 {
     constexpr std::size_t start = statementStart.size();
@@ -136,7 +149,17 @@ const char* LimitedWriter::writeInPieces(const char* in, const char* end)
     char* outEnd = buffer_.end();
     bool open = pieceOpen_;
     std::size_t room = open ? limit - pieceLength_ : 0;
-    const auto closePiece = [&] {
+    // Where a scan may stop looking: one past what the piece can still take.
+    const auto scanned = [&](const char* from) {
+        return std::min(static_cast<std::size_t>(end - from), room + 1);
+    };
+    bool full = false;
+    // The open piece can take no more: the next one opens, or the first one is full.
+    const auto pieceEnds = [&] {
+        if (!splitting_) {
+            full = true;
+            return;
+        }
         *out++ = quote;
         out = put(out, lineEnd);
         open = false;
@@ -168,7 +191,7 @@ const char* LimitedWriter::writeInPieces(const char* in, const char* end)
         // Runs without quotes and the quotes after them, for as long as the piece has room
         // for the run and the buffer for the run and a step.
         while (true) {
-            const std::size_t run = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
+            const std::size_t run = findLineEndOrQuote(in, scanned(in));
             if (run > room || static_cast<std::size_t>(outEnd - out) < run + stepRoom)
                 break;
             out = copyRun(out, in, run, end);
@@ -185,12 +208,14 @@ const char* LimitedWriter::writeInPieces(const char* in, const char* end)
         if (static_cast<std::size_t>(outEnd - out) < stepRoom)
             continue; // the buffer first
         if (*in == quote) {
-            closePiece(); // no room for it in this piece: it opens the next one
+            pieceEnds(); // no room for it in this piece: it opens the next one
+            if (full)
+                break;
             continue;
         }
         // A run longer than the piece or the buffer has room for: as much as the piece
         // takes, through append(), which flushes as it goes.
-        const std::size_t found = findLineEndOrQuote(in, static_cast<std::size_t>(end - in));
+        const std::size_t found = findLineEndOrQuote(in, scanned(in));
         const std::size_t part = std::min(found, room);
         buffer_.advanceTo(out);
         buffer_.append(std::string_view(in, part));
@@ -199,12 +224,19 @@ const char* LimitedWriter::writeInPieces(const char* in, const char* end)
         outEnd = buffer_.end();
         in += part;
         room -= part;
-        if (part < found)
-            closePiece(); // the piece is full
+        if (part < found) {
+            pieceEnds(); // the piece is full
+            if (full)
+                break;
+        }
     }
     buffer_.advanceTo(out);
     pieceLength_ = open ? limit - room : emptyExpression;
     pieceOpen_ = open;
+    if (full) {
+        holding_ = true;
+        lineLength_ = pieceLength_;
+    }
     return in;
 }
 
@@ -220,20 +252,6 @@ void LimitedWriter::closePiece(bool anotherFollows)
         buffer_.append(lineEnd);
     pieceOpen_ = false;
     anyStatement_ = true;
-}
-
-// A whole line held back is written once it is known whether another follows: as one
-// statement where that fits, with the continuation it then gets, else in pieces.
-void LimitedWriter::releaseHeldLine(bool anotherFollows)
-{
-    haveHeldLine_ = false;
-    const std::size_t fits
-        = maxLineLength_ - (anotherFollows ? continuation.size() : std::size_t(0));
-    room_ = statementStart.size() + heldLength_ <= fits ? noLimit
-                                                        : maxLineLength_ - continuation.size();
-    pieceOpen_ = false;
-    writeInPieces(heldLine_.data(), heldLine_.data() + heldLine_.size());
-    closePiece(false);
 }
 
 } // namespace zeilwerk

@@ -42,8 +42,8 @@ private:
     bool anyStatement_ = false;
 };
 
-// Each line is held back, at most one statement's worth, until it is known whether it fits
-// as one statement.
+// Lines too long for one statement in several; what follows a full first piece is held back
+// until it is known whether the line is one statement.
 class LimitedWriter final : public LineWriter {
 public:
     LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength);
@@ -53,24 +53,23 @@ public:
 private:
     void startLine();
     void endLine();
-    void addCharacters(std::string_view run);
     const char* writeInPieces(const char* in, const char* end);
+    const char* holdTail(const char* in, const char* end);
+    void releaseTail(bool anotherFollows);
     void closePiece(bool anotherFollows);
-    void releaseHeldLine(bool anotherFollows);
 
     TextBuffer& buffer_;
     std::size_t maxLineLength_;
     bool inLine_ = false;
     bool afterCR_ = false;
     bool anyStatement_ = false;
-    std::string piece_; // characters of the present line held back
-    std::size_t pieceLength_ = 0; // the length of their, or the open piece's, expression
-    bool splitting_ = false; // the present line is written in pieces
+    bool splitting_ = false; // the present line is known to be written in pieces
     bool pieceOpen_ = false; // a piece statement is being written
-    std::size_t room_ = 0; // the longest that the piece statement may become
-    std::string heldLine_; // a whole line that fits one statement, waiting to be written
-    std::size_t heldLength_ = 0;
-    bool haveHeldLine_ = false;
+    std::size_t pieceLength_ = 0; // the length of the open piece's expression
+    std::size_t room_ = 0; // the longest that a piece statement may become
+    bool holding_ = false; // the first piece is full; tail_ holds what followed
+    std::string tail_; // at most a few characters
+    std::size_t lineLength_ = 0; // the length of the line's one-statement expression so far
 };
 
 } // namespace zeilwerk

@@ -136,6 +136,24 @@ TEST_F(CommandLine, AnswersEachCall)
             "zeilwerk-cli: Die Zeilenlänge 35 ist zu klein: Es müssen mindestens 36 Zeichen sein, "
             "so lang wird die Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“."
                 + wrongCall },
+        { "--name Hilfe --max-line-length 0000000036 hilfe.txt", 0,
+            "Private Sub Hilfe ()\r\n"
+            "  Dim msg As String\r\n"
+            "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
+            "  msg = msg + \"Er sagte \"\r\n"
+            "  msg = msg + Chr$(34) + \"\"\r\n"
+            "  msg = msg + \"Ja\"\r\n"
+            "  msg = msg + Chr$(34) + \"\"\r\n"
+            "End Sub\r\n",
+            "" },
+        { "--name Hilfe --max-line-length 2147483647 hilfe.txt", 0, hilfe, "" },
+        { "--name X --max-line-length 2147483648 hilfe.txt", 2, "",
+            "zeilwerk-cli: Die Zeilenlänge 2147483648 ist zu groß (höchstens 2147483647)."
+                + wrongCall },
+        { "--name X --max-line-length 00000000000000000000099999999999 hilfe.txt", 2, "",
+            "zeilwerk-cli: Die Zeilenlänge 00000000000000000000099999999999 ist zu groß "
+            "(höchstens 2147483647)."
+                + wrongCall },
         { "--name X --max-line-length 1e3 hilfe.txt", 2, "",
             "zeilwerk-cli: „1e3“ ist keine Zeilenlänge; --max-line-length braucht eine ganze Zahl."
                 + wrongCall },
