@@ -57,16 +57,29 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
     return message::outputDanglingLink;
 }
 
-// Writes the procedure for `input` to the standard output.
-void writeToStandardOutput(
-    const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input)
+// Writes the procedure for `input` into a descriptor the program was started with, as a
+// shell's redirection does: the standard output, or one that `output` names (/dev/stderr,
+// /dev/fd/N).
+void writeToDescriptor(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
+    int descriptor, const std::string& output)
 {
     namespace message = cli::message;
-    if (zeilwerk::platform::writesIntoInput(input.id(), zeilwerk::platform::standardOutputId()))
+    namespace platform = zeilwerk::platform;
+    const bool standardOutput = descriptor == 1;
+    const platform::FileId id
+        = standardOutput ? platform::standardOutputId() : platform::descriptorId(descriptor);
+    if (platform::writesIntoInput(input.id(), id))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
-    zeilwerk::withFailure(message::standardOutputCannotBeWritten, {}, [&] {
-        writeInBackground(name, maxLineLength, input, zeilwerk::platform::writeStandardOutput);
-    });
+    zeilwerk::withFailure(
+        standardOutput ? message::standardOutputCannotBeWritten : message::cannotWrite,
+        standardOutput ? std::string() : output, [&] {
+            if (standardOutput) {
+                writeInBackground(name, maxLineLength, input, platform::writeStandardOutput);
+            } else {
+                writeInBackground(name, maxLineLength, input,
+                    [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); });
+            }
+        });
 }
 
 // Writes the procedure for `input` to the file `output` names; see OutputTarget.
@@ -95,13 +108,23 @@ void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams
 {
     if (!arguments.input && closed.input)
         throw zeilwerk::ConversionError(std::string(cli::message::standardInputClosed));
+    // A target that names a descriptor the program was started with (/dev/stdout) is that
+    // descriptor: decided before the input takes a descriptor of its own.
+    const int descriptor
+        = arguments.output ? zeilwerk::platform::namedDescriptor(pathOf(*arguments.output)) : 1;
+    if (descriptor > 2 && !zeilwerk::platform::descriptorOpen(descriptor)) {
+        throw zeilwerk::ConversionError(zeilwerk::fill(cli::message::cannotWrite,
+            { *arguments.output,
+                zeilwerk::germanCause(std::make_error_code(std::errc::bad_file_descriptor)) }));
+    }
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
                                             : zeilwerk::Input::standardInput();
     const std::string name = zeilwerk::procedureName(arguments.name);
-    if (arguments.output)
-        writeToFile(name, arguments.maxLineLength, input, *arguments.output);
+    if (descriptor >= 0)
+        writeToDescriptor(
+            name, arguments.maxLineLength, input, descriptor, arguments.output.value_or(""));
     else
-        writeToStandardOutput(name, arguments.maxLineLength, input);
+        writeToFile(name, arguments.maxLineLength, input, *arguments.output);
 }
 
 // Like coreutils' close_stdout: what was printed must have arrived, or the exit status says

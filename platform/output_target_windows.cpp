@@ -59,6 +59,27 @@ std::filesystem::path finalPath(HANDLE handle)
 }
 } // namespace
 
+// Windows paths do not name descriptors.
+int namedDescriptor(const std::filesystem::path&)
+{
+    return -1;
+}
+
+bool descriptorOpen(int)
+{
+    return false;
+}
+
+void writeDescriptor(int, std::string_view)
+{
+    throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor));
+}
+
+FileId descriptorId(int)
+{
+    return {};
+}
+
 void writeStandardOutput(std::string_view bytes)
 {
     // WriteFile on the handle bypasses the C runtime's text mode, which would add CRs.

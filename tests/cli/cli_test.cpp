@@ -230,6 +230,38 @@ TEST_F(CommandLine, TreatsEachOutputAsWhatItIs)
         { "/dev/stdout leads to a pipe", "",
             "\"$CLI\" --name Hilfe --output /dev/stdout hilfe.txt | cat > aus.bas", 0, "",
             "cmp aus.bas erwartet.bas" },
+        // A path that names a descriptor the program was started with is that descriptor,
+        // opened as the shell opened it; a file named by its own name is replaced.
+        { "/dev/stdout opened for appending keeps what it held", "echo vorher > log.txt",
+            "\"$CLI\" --name Hilfe --output /dev/stdout hilfe.txt >> log.txt", 0, "",
+            "echo vorher | cat - erwartet.bas | cmp - log.txt" },
+        { "/dev/stdout between other writers", "",
+            "{ echo Kopf; \"$CLI\" --name Hilfe --output /dev/stdout hilfe.txt; echo Fuss; } "
+            "> aus.bas",
+            0, "", "{ echo Kopf; cat erwartet.bas; echo Fuss; } | cmp - aus.bas" },
+        { "/dev/stderr and /dev/fd/5 appended to", "echo alt > a.log; echo alt > b.log",
+            "\"$CLI\" --name Hilfe --output /dev/stderr hilfe.txt 2>> a.log && "
+            "\"$CLI\" --name Hilfe --output /dev/fd/5 hilfe.txt 5>> b.log",
+            0, "",
+            "echo alt | cat - erwartet.bas | cmp - a.log && echo alt | cat - erwartet.bas | cmp - "
+            "b.log" },
+        { "/dev/stdout that is the input", "cp hilfe.txt f.txt",
+            "\"$CLI\" --name X --output /dev/stdout f.txt >> f.txt", 1,
+            refused("Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie "
+                    "gelesen wird."),
+            "cmp f.txt hilfe.txt" },
+        { "/dev/stdout closed", "", "\"$CLI\" --name X --output /dev/stdout hilfe.txt >&-", 1,
+            refused("Die Standardausgabe kann nicht geschrieben werden: Der Datenstrom ist "
+                    "geschlossen oder nicht dafür geöffnet."),
+            "true" },
+        { "a descriptor the program was not started with", "",
+            "\"$CLI\" --name X --output /dev/fd/7 hilfe.txt 7>&-", 1,
+            refused("Die Datei „/dev/fd/7“ kann nicht geschrieben werden: Der Datenstrom ist "
+                    "geschlossen oder nicht dafür geöffnet."),
+            "true" },
+        { "a file named by its own name is replaced, not appended to", "echo alt > log.txt",
+            "\"$CLI\" --name Hilfe --output log.txt hilfe.txt >> log.txt", 0, "",
+            "cmp log.txt erwartet.bas" },
         { "a FIFO with a reader", "mkfifo fifo.bas",
             "cat fifo.bas > gelesen.bas & \"$CLI\" --name Hilfe --output fifo.bas hilfe.txt; "
             "status=$?; wait; (exit $status)",

@@ -15,6 +15,19 @@ namespace zeilwerk::platform {
 void writeStandardOutput(std::string_view bytes);
 FileId standardOutputId();
 
+// The descriptor of this process that `path` names, as /dev/stdout, /dev/stderr, /dev/fd/N
+// and /proc/self/fd/N do, or -1 when it names none. Decided by the path, following its
+// symbolic links one at a time until one leads into /proc/self/fd or /proc/thread-self/fd,
+// not by the file the descriptor reaches: a file named by its own name is a file. Linux
+// only; -1 elsewhere. Call it before the program opens files of its own.
+int namedDescriptor(const std::filesystem::path& path);
+
+// Whether the process has descriptor `fd` open; writing into it, as a shell's redirection
+// does (at its end where it was opened for appending); which file it is.
+bool descriptorOpen(int fd);
+void writeDescriptor(int fd, std::string_view bytes);
+FileId descriptorId(int fd);
+
 // The file that zeilwerk-cli's --output names, written as careful tools do. Where the path
 // finally names a regular file, or nothing yet, the text goes to a new file beside that
 // file, which takes its place in one step when commit() is called; until then nothing the
