@@ -26,6 +26,9 @@ inline constexpr std::string_view outputForeignOwner
 inline constexpr std::string_view outputHardLinks
     = "Die Datei „%1“ hat weitere Namen (harte Verknüpfungen), die beim Ersetzen den alten "
       "Text behielten, und wird nicht ersetzt.";
+inline constexpr std::string_view outputAttributes
+    = "Die Datei „%1“ trägt Zugriffsrechte (ACL) oder erweiterte Attribute, die die neue Datei "
+      "nicht bekommen kann, und wird nicht ersetzt.";
 inline constexpr std::string_view outputDanglingLink
     = "„%1“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht gibt.";
 inline constexpr std::string_view inputIsOutput

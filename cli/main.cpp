@@ -51,6 +51,8 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
         return message::outputForeignOwner;
     case Refusal::hardLinks:
         return message::outputHardLinks;
+    case Refusal::attributes:
+        return message::outputAttributes;
     case Refusal::danglingLink:
         break;
     }

@@ -28,40 +28,44 @@ std::string germanCause(const std::error_code& code)
         const char* text;
     };
     // Error numbers (errno); the Windows file seam reports its errors as these too.
-    static constexpr Known known[] = {
-        { ENOENT, "Die Datei oder ein Ordner des Pfades existiert nicht" },
-        { ENOTDIR, "Ein Teil des Pfades ist kein Ordner" },
-        { EISDIR, "Der Pfad ist ein Ordner" },
-        { EACCES, "Der Zugriff wurde verweigert" },
-        { EPERM, "Der Zugriff wurde verweigert" },
-        { EROFS, "Der Datenträger ist schreibgeschützt" },
-        { ENOSPC, "Auf dem Datenträger ist kein Platz mehr frei" },
+    static constexpr Known known[]
+        = { { ENOENT, "Die Datei oder ein Ordner des Pfades existiert nicht" },
+              { ENOTDIR, "Ein Teil des Pfades ist kein Ordner" },
+              { EISDIR, "Der Pfad ist ein Ordner" },
+              { EACCES, "Der Zugriff wurde verweigert" },
+              { EPERM, "Der Zugriff wurde verweigert" },
+              { EROFS, "Der Datenträger ist schreibgeschützt" },
+              { ENOSPC, "Auf dem Datenträger ist kein Platz mehr frei" },
 #ifdef EDQUOT
-        { EDQUOT, "Der Speicherplatz, der dem Benutzer zusteht, ist aufgebraucht" },
+              { EDQUOT, "Der Speicherplatz, der dem Benutzer zusteht, ist aufgebraucht" },
 #endif
-        { EFBIG, "Die Datei ist zu groß" },
-        { EIO, "Beim Zugriff auf den Datenträger ist ein Fehler aufgetreten" },
-        { EBUSY, "Die Datei wird gerade benutzt" },
-        { ETXTBSY, "Die Datei wird gerade als Programm ausgeführt" },
-        { ENXIO, "Das Gerät ist nicht bereit oder nicht vorhanden" },
-        { ENODEV, "Das Gerät kann so nicht benutzt werden" },
-        { EBADF, "Der Datenstrom ist geschlossen oder nicht dafür geöffnet" },
-        { EPIPE, "Der Empfänger hat die Verbindung beendet" },
-        { EAGAIN, "Die Daten sind gerade nicht verfügbar" },
-        { EINTR, "Der Vorgang wurde unterbrochen" },
-        { ENAMETOOLONG, "Der Pfad ist zu lang" },
-        { ELOOP, "Der Pfad enthält zu viele Verknüpfungen" },
-        { EMFILE, "Es sind zu viele Dateien geöffnet" },
-        { ENFILE, "Es sind zu viele Dateien geöffnet" },
-        { ENOMEM, "Der Arbeitsspeicher reicht nicht aus" },
-        { EXDEV, "Die Datei liegt auf einem anderen Datenträger" },
-        { EINVAL, "Der Vorgang ist hier nicht möglich" },
+              { EFBIG, "Die Datei ist zu groß" },
+              { EIO, "Beim Zugriff auf den Datenträger ist ein Fehler aufgetreten" },
+              { EBUSY, "Die Datei wird gerade benutzt" },
+              { ETXTBSY, "Die Datei wird gerade als Programm ausgeführt" },
+              { ENXIO, "Das Gerät ist nicht bereit oder nicht vorhanden" },
+              { ENODEV, "Das Gerät kann so nicht benutzt werden" },
+              { EBADF, "Der Datenstrom ist geschlossen oder nicht dafür geöffnet" },
+              { EPIPE, "Der Empfänger hat die Verbindung beendet" },
+              { EAGAIN, "Die Daten sind gerade nicht verfügbar" },
+              { EINTR, "Der Vorgang wurde unterbrochen" },
+              { ENAMETOOLONG, "Der Pfad ist zu lang" },
+              { ELOOP, "Der Pfad enthält zu viele Verknüpfungen" },
+              { EMFILE, "Es sind zu viele Dateien geöffnet" },
+              { ENFILE, "Es sind zu viele Dateien geöffnet" },
+              { ENOMEM, "Der Arbeitsspeicher reicht nicht aus" },
+              { EXDEV, "Die Datei liegt auf einem anderen Datenträger" },
+              { EINVAL, "Der Vorgang ist hier nicht möglich" },
 #ifdef ESTALE
-        { ESTALE, "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig" },
+              { ESTALE, "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig" },
 #endif
-        { EEXIST, "Die Datei gibt es schon" },
-        { EOPNOTSUPP, "Das Dateisystem kann das nicht" },
-    };
+              { EEXIST, "Die Datei gibt es schon" },
+              { EOPNOTSUPP, "Das Dateisystem kann das nicht" },
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+              { ENOTSUP, "Das Dateisystem kann das nicht" },
+#endif
+              { ENOSYS, "Das System oder das Dateisystem kann das nicht" },
+          };
     // On POSIX the system's error numbers are errno values, also those (EDQUOT, ESTALE)
     // that the standard library has no portable name for.
     const bool isErrno = code.category() == std::generic_category()

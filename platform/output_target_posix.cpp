@@ -4,6 +4,7 @@
 #include "posix_calls.h"
 #include "zeilwerk/platform/output_target.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -11,20 +12,131 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 namespace zeilwerk::platform {
 
 using namespace posix;
 
 namespace {
-// The mode a new file would get: read and write for all, less the process's umask.
-mode_t newFileMode()
+// A new file with a name of its own in `folder`, made exclusively with `mode`.
+FileHandle createBeside(const std::filesystem::path& folder, mode_t mode, std::string& name)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (folder / (".zeilwerk-" + std::to_string(random()) + std::to_string(random())))
+                   .string();
+        FileHandle file(
+            ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (file.valid())
+            return file;
+        if (errno != EEXIST)
+            throwErrno();
+    }
+    throwErrno(EEXIST);
+}
+
+// An extended attribute of a file: its name and value.
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+constexpr const char* accessAcl = "system.posix_acl_access";
+
+// The extended attributes that a replaced file carries over: its access ACL and the user's
+// attributes, which must come along, and those of trusted.* and security.*, which come
+// along where the process may set them. None where the file system keeps none.
+std::vector<Attribute> attributesOf(const std::filesystem::path& path)
+{
+    std::vector<Attribute> attributes;
+#ifdef __linux__
+    std::string names(::listxattr(path.c_str(), nullptr, 0) + 1, '\0');
+    const ssize_t length = ::listxattr(path.c_str(), names.data(), names.size());
+    if (length < 0) {
+        if (errno == ENOTSUP || errno == EOPNOTSUPP)
+            return {};
+        throwErrno();
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+        const std::string name(names.c_str() + at);
+        at += name.size() + 1;
+        if (name != accessAcl && !name.starts_with("user.") && !name.starts_with("trusted.")
+            && !name.starts_with("security."))
+            continue;
+        const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            throwErrno();
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0)
+            throwErrno();
+        value.resize(static_cast<std::size_t>(got));
+        attributes.push_back({ name, value });
+    }
+#else
+    (void)path;
+#endif
+    return attributes;
+}
+
+// Whether the open file has the attribute `name` with `value` already.
+bool hasAttribute([[maybe_unused]] int file, [[maybe_unused]] const Attribute& attribute)
+{
+#ifdef __linux__
+    std::string value(attribute.value.size() + 1, '\0');
+    const ssize_t got = ::fgetxattr(file, attribute.name.c_str(), value.data(), value.size());
+    return got >= 0 && value.compare(0, static_cast<std::size_t>(got), attribute.value) == 0
+        && static_cast<std::size_t>(got) == attribute.value.size();
+#else
+    return true;
+#endif
+}
+
+// Gives the new file what the old one carries: owner and group, mode, ACL and attributes,
+// each only where the new file does not have it already, so that a file system that keeps
+// none of them still takes the text. Refuses when one that must come along cannot.
+void carryOver(int file, const struct stat& old, const std::vector<Attribute>& attributes)
+{
+    struct stat now { };
+    if (::fstat(file, &now) != 0)
+        throwErrno();
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(file, old.st_uid, old.st_gid) != 0) {
+        if (errno == EPERM)
+            throw OutputTarget::Refused(OutputTarget::Refusal::foreignOwner);
+        throwErrno();
+    }
+#ifdef __linux__
+    // An ACL that the folder's default gave, where the old file had none, goes.
+    const bool oldHasAcl = std::any_of(attributes.begin(), attributes.end(),
+        [](const Attribute& a) { return a.name == accessAcl; });
+    if (!oldHasAcl && ::fremovexattr(file, accessAcl) != 0 && errno != ENODATA && errno != ENOTSUP
+        && errno != EOPNOTSUPP)
+        throwErrno();
+#endif
+    if (::fstat(file, &now) != 0)
+        throwErrno();
+    if ((now.st_mode & 07777) != (old.st_mode & 07777) && ::fchmod(file, old.st_mode & 07777) != 0)
+        throwErrno();
+#ifdef __linux__
+    for (const Attribute& attribute : attributes) {
+        if (hasAttribute(file, attribute))
+            continue;
+        if (::fsetxattr(
+                file, attribute.name.c_str(), attribute.value.data(), attribute.value.size(), 0)
+            == 0)
+            continue;
+        if (attribute.name == accessAcl || attribute.name.starts_with("user."))
+            throw OutputTarget::Refused(OutputTarget::Refusal::attributes);
+    }
+#endif
 }
 
 std::filesystem::path realPath(const std::filesystem::path& path)
@@ -179,29 +291,26 @@ OutputTarget::OutputTarget(const std::filesystem::path& target)
     // The new file, in the folder of the file it replaces so that the rename stays on one
     // file system. Without a name where the system can give it one later (Linux).
     const std::filesystem::path folder = target_.parent_path();
+    // Made as `>` makes a file, so that the umask or the folder's default ACL applies; never
+    // with more permissions than the file it replaces.
+    const mode_t mode = existed_ ? (0666 & info.st_mode) : 0666;
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        file_ = FileHandle(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        file_ = FileHandle(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (!file_.valid() && !namelessUnsupported(errno))
             throwErrno();
     }
 #endif
     if (!file_.valid()) {
         std::string name;
-        file_ = createNamed(folder, name);
+        file_ = createBeside(folder, mode, name);
         pending_ = name;
         holdPending(name);
     }
     try {
         // The new file is what the old one was to its owner, its group and everyone else.
-        if (existed_ && (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
-            && ::fchown(fd(file_.get()), info.st_uid, info.st_gid) != 0) {
-            if (errno == EPERM)
-                throw Refused(Refusal::foreignOwner);
-            throwErrno();
-        }
-        if (::fchmod(fd(file_.get()), existed_ ? (info.st_mode & 07777) : newFileMode()) != 0)
-            throwErrno();
+        if (existed_)
+            carryOver(fd(file_.get()), info, attributesOf(target_));
     } catch (...) {
         if (!pending_.empty()) {
             ::unlink(pending_.c_str());

@@ -23,7 +23,7 @@ for level in "$@"; do
     --test)
         packages+=(
             libgtest-dev clang-format xvfb xauth xclip xdotool perl
-            desktop-file-utils appstream lintian groff-base dpkg-dev file
+            desktop-file-utils appstream lintian groff-base dpkg-dev file acl attr
             "${windows[@]}"
         )
         ;;

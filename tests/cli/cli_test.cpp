@@ -364,6 +364,32 @@ TEST_F(CommandLine, WritesTheOutputFileWholeWithTheOldPermissions)
     EXPECT_EQ(fs::status(work / "files" / "neu.bas").permissions(), fs::perms(0640));
 }
 
+// A replaced file keeps its ACL and its user's attributes, and its group does not gain what
+// the ACL's mask allows; a new file gets what the folder's default ACL gives, as with `>`.
+TEST_F(CommandLine, KeepsAclsAndAttributes)
+{
+    if (run("echo x > probe && setfacl -m u:nobody:rw probe && setfattr -n user.p -v 1 probe && "
+            "rm probe")
+            .exitCode
+        != 0)
+        GTEST_SKIP() << "the file system here keeps no ACLs or no user attributes";
+    ASSERT_EQ(run("echo alt > a.bas && chmod 640 a.bas && setfacl -m u:nobody:rw a.bas && "
+                  "setfattr -n user.origin -v Notizen a.bas && getfacl -c a.bas > ../vorher.acl "
+                  "&& mkdir d && setfacl -d -m u:nobody:rw d && (umask 022; : > d/shell.bas)")
+                  .exitCode,
+        0);
+    const Result replaced = run("\"$CLI\" --name Hilfe --output a.bas hilfe.txt && "
+                                "\"$CLI\" --name Hilfe --output d/neu.bas hilfe.txt");
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(read(work / "files" / "a.bas"), hilfe);
+    EXPECT_EQ(run("getfacl -c a.bas | cmp - ../vorher.acl").exitCode, 0)
+        << run("getfacl -c a.bas").out;
+    EXPECT_EQ(run("getfattr -n user.origin --only-values a.bas").out, "Notizen");
+    EXPECT_EQ(run("stat -c %a a.bas").out, "660\n"); // the mask rw, the group itself r
+    EXPECT_EQ(run("getfacl -c d/shell.bas | cmp - <(getfacl -c d/neu.bas)").exitCode, 0)
+        << run("getfacl -c d/neu.bas").out;
+}
+
 // The owner and the rights of the file replaced stay what they were. The cases need a user
 // other than the one running the tests: they run as "nobody" where the tests run as root.
 TEST_F(CommandLine, KeepsOwnersAndRefusesWhatTheUserMayNotReplace)

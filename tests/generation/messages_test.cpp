@@ -13,7 +13,7 @@ TEST(GermanCause, NamesEveryCauseThatFileWorkMeets)
     const std::string unknown = "Ein unbekannter Systemfehler";
     std::vector<int> numbers { ENOENT, ENOTDIR, EISDIR, EACCES, EPERM, EROFS, ENOSPC, EFBIG, EIO,
         EBUSY, ETXTBSY, ENXIO, ENODEV, EBADF, EPIPE, EAGAIN, EINTR, ENAMETOOLONG, ELOOP, EMFILE,
-        ENFILE, ENOMEM, EXDEV, EINVAL };
+        ENFILE, ENOMEM, EXDEV, EINVAL, EOPNOTSUPP, ENOTSUP, ENOSYS };
 #ifdef EDQUOT // not on Windows
     numbers.insert(numbers.end(), { EDQUOT, ESTALE });
 #endif

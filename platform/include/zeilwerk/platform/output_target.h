@@ -42,6 +42,7 @@ public:
         foreignOwner, // its owner or group cannot be given to the new file
         hardLinks, // other names would keep the old text
         danglingLink, // a symbolic link to nothing
+        attributes, // its ACL or its user's attributes cannot be given to the new file
     };
     class Refused : public std::runtime_error {
     public:
