@@ -4,6 +4,7 @@
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
+#include "zeilwerk/windows1252.h"
 
 #include <algorithm>
 #include <string>
@@ -39,10 +40,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     bool haveName = false;
     bool optionsEnded = false;
     std::optional<std::string> lineLength;
-    const auto fail
-        = [](std::string_view pattern, std::string_view value = {}, std::string_view more = {}) {
-              return ParsedArguments { {}, zeilwerk::fill(pattern, { value, more }) };
-          };
+    const auto fail = [](std::string_view pattern, std::string_view value = {},
+                          std::string_view more = {}) {
+        return ParsedArguments { {}, zeilwerk::fill(pattern, { zeilwerk::nameText(value), more }) };
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -81,6 +82,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     }
     if (!haveName)
         return fail(cli::message::missingName);
+    if (const std::string_view outside = zeilwerk::firstOutsideWindows1252(result.name);
+        !outside.empty())
+        return fail(zeilwerk::message::nameOutsideCodePage, outside);
     if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
         return fail(cli::message::blankName);
     if (lineLength) {

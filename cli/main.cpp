@@ -74,7 +74,7 @@ void writeToDescriptor(const std::string& name, std::size_t maxLineLength, zeilw
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(
         standardOutput ? message::standardOutputCannotBeWritten : message::cannotWrite,
-        standardOutput ? std::string() : output, [&] {
+        standardOutput ? std::string() : zeilwerk::nameText(output), [&] {
             if (standardOutput) {
                 writeInBackground(name, maxLineLength, input, platform::writeStandardOutput);
             } else {
@@ -91,15 +91,16 @@ void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::I
     namespace message = cli::message;
     using zeilwerk::platform::OutputTarget;
     std::optional<OutputTarget> target;
+    const std::string shown = zeilwerk::nameText(output);
     try {
         zeilwerk::withFailure(
-            message::cannotCreateBeside, output, [&] { target.emplace(pathOf(output)); });
+            message::cannotCreateBeside, shown, [&] { target.emplace(pathOf(output)); });
     } catch (const OutputTarget::Refused& refused) {
-        throw zeilwerk::ConversionError(zeilwerk::fill(refusalMessage(refused.why), { output }));
+        throw zeilwerk::ConversionError(zeilwerk::fill(refusalMessage(refused.why), { shown }));
     }
     if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
-    zeilwerk::withFailure(message::cannotWrite, output, [&] {
+    zeilwerk::withFailure(message::cannotWrite, shown, [&] {
         writeInBackground(
             name, maxLineLength, input, [&](std::string_view bytes) { target->write(bytes); });
         target->commit();
@@ -116,7 +117,7 @@ void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams
         = arguments.output ? zeilwerk::platform::namedDescriptor(pathOf(*arguments.output)) : 1;
     if (descriptor > 2 && !zeilwerk::platform::descriptorOpen(descriptor)) {
         throw zeilwerk::ConversionError(zeilwerk::fill(cli::message::cannotWrite,
-            { *arguments.output,
+            { zeilwerk::nameText(*arguments.output),
                 zeilwerk::germanCause(std::make_error_code(std::errc::bad_file_descriptor)) }));
     }
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))

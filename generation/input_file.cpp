@@ -64,4 +64,9 @@ void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint
     }
 }
 
+void checkInputFile(const std::filesystem::path& path)
+{
+    Input::file(path);
+}
+
 } // namespace zeilwerk

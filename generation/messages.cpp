@@ -1,5 +1,7 @@
 #include "zeilwerk/messages.h"
 
+#include "utf8.h"
+
 #include <cerrno>
 
 namespace zeilwerk {
@@ -84,10 +86,41 @@ std::string germanCause(const std::error_code& code)
     return "Ein unbekannter Systemfehler (Nummer " + std::to_string(code.value()) + ")";
 }
 
+std::string nameText(std::string_view name)
+{
+#ifdef _WIN32
+    return std::string(name);
+#else
+    std::string text;
+    text.reserve(name.size());
+    const auto escape = [&](unsigned char byte) {
+        const char octal[] = { '\\', static_cast<char>('0' + (byte >> 6)),
+            static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7)) };
+        text.append(octal, 4);
+    };
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const std::size_t start = pos;
+        const auto byte = static_cast<unsigned char>(name[pos]);
+        char32_t cp = 0;
+        if (byte == '\\') {
+            text.append("\\\\");
+            ++pos;
+        } else if (byte < 0x20 || byte == 0x7F || !decodeUtf8(name, pos, cp)) {
+            escape(byte);
+            pos = start + 1;
+        } else {
+            text.append(name.substr(start, pos - start));
+        }
+    }
+    return text;
+#endif
+}
+
 std::string pathText(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    return nameText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
 } // namespace zeilwerk

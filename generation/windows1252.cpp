@@ -1,5 +1,7 @@
 #include "zeilwerk/windows1252.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <array>
 
@@ -46,46 +48,6 @@ char byteOf(char32_t cp)
     return '?';
 }
 
-// Decodes one UTF-8 sequence at `pos`; on a malformed one, yields nothing and steps
-// over a single byte.
-bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length;
-    char32_t min;
-    if (lead < 0x80) {
-        cp = lead;
-        ++pos;
-        return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        ++pos;
-        return false;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto cont = static_cast<unsigned char>(text[pos + i]);
-        if ((cont & 0xC0) != 0x80) {
-            ++pos;
-            return false;
-        }
-        cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return false;
-    }
-    pos += length;
-    return true;
-}
 } // namespace
 
 std::string_view windows1252Utf8(unsigned char byte)
@@ -142,6 +104,18 @@ std::string windows1252ToUtf8(std::string_view bytes)
     std::string out(utf8Size(bytes), '\0');
     writeUtf8(bytes, out.data());
     return out;
+}
+
+std::string_view firstOutsideWindows1252(std::string_view utf8)
+{
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        char32_t cp = 0;
+        if (!decodeUtf8(utf8, pos, cp) || (byteOf(cp) == '?' && cp != '?'))
+            return utf8.substr(start, pos - start);
+    }
+    return {};
 }
 
 std::string utf8ToWindows1252(std::string_view utf8)

@@ -6,8 +6,10 @@
 #include "window_messages.h"
 #include "window_texts.h"
 #include "zeilwerk/conversion.h"
+#include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
+#include "zeilwerk/windows1252.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,14 +128,21 @@ void Form1::Command1_Click()
 // file. Inhalt and the pane change only when the conversion succeeds.
 void Form1::FileinString(const QString& Datei)
 {
+    const std::filesystem::path path(Datei.toStdU16String());
+    // A file that cannot be converted is said before the name is asked for.
+    try {
+        zeilwerk::checkInputFile(path);
+    } catch (const zeilwerk::ConversionError& error) {
+        showError(error.what());
+        return;
+    }
     const std::string name = askName();
     std::string failure;
     {
         BusyWork busy(this, text::converting.toString());
         busy_ = &busy;
         try {
-            zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(
-                std::filesystem::path(Datei.toStdU16String()), name, {}, &busy);
+            zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(path, name, {}, &busy);
             Text1->setPlainText(displayForm(text.view()));
             Inhalt_ = std::move(text);
         } catch (const zeilwerk::Cancelled&) {
@@ -141,8 +150,8 @@ void Form1::FileinString(const QString& Datei)
         } catch (const zeilwerk::ConversionError& error) {
             failure = error.what();
         } catch (const std::exception&) {
-            failure = zeilwerk::fill(
-                text::message::cannotConvert, { QDir::toNativeSeparators(Datei).toStdString() });
+            failure = zeilwerk::fill(text::message::cannotConvert,
+                { zeilwerk::nameText(QDir::toNativeSeparators(Datei).toStdString()) });
         }
         busy_ = nullptr;
     }
@@ -156,9 +165,18 @@ std::string Form1::askName()
 {
     std::string name;
     while (zeilwerk::isBlankName(name)) {
-        const QString typed = dialogs_.askText(
-            this, text::applicationTitle.toString(), text::namePrompt.toString());
-        name = zeilwerk::procedureName(typed.toStdString()); // QString gives UTF-8
+        const std::string typed
+            = dialogs_.askText(this, text::applicationTitle.toString(),
+                          text::namePrompt.toString())
+                  .toStdString(); // UTF-8
+        // Nothing of the name is changed silently: a character the text cannot hold is said.
+        if (const std::string_view outside = zeilwerk::firstOutsideWindows1252(typed);
+            !outside.empty()) {
+            showError(zeilwerk::fill(
+                zeilwerk::message::nameOutsideCodePage, { zeilwerk::nameText(outside) }));
+            continue;
+        }
+        name = zeilwerk::procedureName(typed);
     }
     return name;
 }

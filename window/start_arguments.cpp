@@ -16,7 +16,8 @@ StartArguments startArguments(QStringList arguments)
             optionsEnded = true;
         } else if (!optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
             return { {},
-                zeilwerk::fill(text::message::startUnknownOption, { argument.toStdString() }) };
+                zeilwerk::fill(text::message::startUnknownOption,
+                    { zeilwerk::nameText(argument.toStdString()) }) };
         } else {
             files << argument;
         }

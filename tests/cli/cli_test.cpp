@@ -120,6 +120,13 @@ TEST_F(CommandLine, AnswersEachCall)
         { "--name X Üben/fehlt.txt", 1, "",
             "zeilwerk-cli: Die Datei „Üben/fehlt.txt“ kann nicht geöffnet werden: Die Datei oder "
             "ein Ordner des Pfades existiert nicht.\n" },
+        { "--name 'Ä€名' hilfe.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur enthält „名“, ein Zeichen, das es in "
+            "Windows-1252 nicht gibt."
+                + wrongCall },
+        { "--name X \"$(printf 'nope\\033[2J\\033]0;owned\\007.txt')\"", 1, "",
+            "zeilwerk-cli: Die Datei „nope\\033[2J\\033]0;owned\\007.txt“ kann nicht geöffnet "
+            "werden: Die Datei oder ein Ordner des Pfades existiert nicht.\n" },
         { "--version", 0, "zeilwerk-cli 1.0.0\n", "" },
         { "--name Hilfe --max-line-length=1023 hilfe.txt", 0, hilfe, "" },
         { "--name Hilfe --max-line-length 36 hilfe.txt", 0,

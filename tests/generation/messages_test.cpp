@@ -41,3 +41,24 @@ TEST(Fill, PutsEachValueInItsPlace)
     EXPECT_EQ(fill(message::cannotRead, { "a.txt", "Weg" }),
         "Die Datei „a.txt“ kann nicht gelesen werden: Weg.");
 }
+
+// Names from outside cannot act on a terminal through a message.
+TEST(NameText, WritesControlBytesAndWhatIsNotUtf8AsOctal)
+{
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        { "Größe.txt", "Größe.txt" },
+#ifndef _WIN32
+        { "nope\033[2J\033]0;owned\007.txt", "nope\\033[2J\\033]0;owned\\007.txt" },
+        { "a\\b", "a\\\\b" },
+        { "zwei\nZeilen\x7F", "zwei\\012Zeilen\\177" },
+        { "alt\xE4.txt", "alt\\344.txt" },
+#else
+        { "C:\\Ordner\\a.txt", "C:\\Ordner\\a.txt" },
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameText(c.name), c.shown) << c.name;
+}

@@ -205,6 +205,21 @@ private slots:
         QCOMPARE(text1(form)->toPlainText().section('\n', 0, 0), header);
     }
 
+    // A character the procedure text cannot hold is said, and the name is asked for again.
+    void refusesANameWithACharacterOutsideWindows1252()
+    {
+        Form1 form(dialogs);
+        dialogs.files = { file("a.txt", "x") };
+        dialogs.names = { QStringLiteral("Ä€名"), QStringLiteral("Hilfe") };
+        command(form, 1)->click();
+        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Fehler", "Name" }));
+        QCOMPARE(dialogs.errorTitle, QStringLiteral("Zeilwerk"));
+        QCOMPARE(dialogs.errors,
+            QStringList({ "Der Name der Prozedur enthält „名“, ein Zeichen, "
+                          "das es in Windows-1252 nicht gibt." }));
+        QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
+    }
+
     void buttonsAreNeverSmallerThanTheirCaptions()
     {
         const QFont before = QApplication::font();
@@ -349,6 +364,30 @@ private slots:
         form.openLater(file("a.txt", "Zeile 1\r\n"));
         QTRY_COMPARE(dialogs.calls, QStringList({ "Name" }));
         QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
+    }
+
+    // A file from outside that cannot be converted is said before the name is asked for.
+    void refusesWhatCannotBeConvertedBeforeTheName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << folder.filePath("fehlt.txt") << "kann nicht geöffnet werden";
+        QTest::newRow("a folder") << folder.path() << "sondern ein Ordner";
+#ifndef Q_OS_WIN
+        QTest::newRow("a device") << "/dev/zero"
+                                  << "sondern ein Gerät";
+#endif
+    }
+
+    void refusesWhatCannotBeConvertedBeforeTheName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        Form1 form(dialogs);
+        form.openLater(path);
+        QTRY_COMPARE(dialogs.calls, QStringList({ "Fehler" }));
+        QVERIFY2(dialogs.errors[0].contains(message), qPrintable(dialogs.errors[0]));
+        QVERIFY(form.Inhalt().empty());
     }
 
     void acceptsOneDroppedLocalFile_data()

@@ -14,6 +14,11 @@ namespace zeilwerk {
 // The input is read, and the text handed on, in pieces this large: few calls, little memory.
 inline constexpr std::size_t pieceSize = 1024 * 1024;
 
+// A look at a file before it is converted, so that a program can say at once what is wrong
+// with it: throws the ConversionError that converting it would for a missing or unreadable
+// file and for anything that is not a regular file (a folder, a pipe, a device).
+void checkInputFile(const std::filesystem::path& path);
+
 // The text to convert: a file or the standard input, with the messages that name it.
 class Input {
 public:

@@ -15,6 +15,10 @@
 namespace zeilwerk {
 
 namespace message {
+// The procedure's name.
+inline constexpr std::string_view nameOutsideCodePage
+    = "Der Name der Prozedur enthält „%1“, ein Zeichen, das es in Windows-1252 nicht gibt.";
+
 // Reading the input.
 inline constexpr std::string_view cannotOpen = "Die Datei „%1“ kann nicht geöffnet werden: %2.";
 inline constexpr std::string_view cannotRead = "Die Datei „%1“ kann nicht gelesen werden: %2.";
@@ -65,7 +69,13 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // number it does not know, one that names the number.
 std::string germanCause(const std::error_code& code);
 
-// The text of a path for a message, in UTF-8.
+// A name from outside (a file name, an argument) as a message shows it, in UTF-8: on POSIX
+// systems a control byte, a byte that is not UTF-8 and a backslash are written as a
+// backslash and three octal digits (\033) or as "\\", so that no name can act on the
+// terminal. Windows names hold no control characters; there it stays as it is.
+std::string nameText(std::string_view name);
+
+// The text of a path for a message: nameText of its UTF-8.
 std::string pathText(const std::filesystem::path& path);
 
 // Runs `step`; a system error it throws becomes a ConversionError with the message `pattern`

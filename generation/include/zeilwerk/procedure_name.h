@@ -7,8 +7,9 @@
 
 namespace zeilwerk {
 
-// The procedure name for a typed answer: Windows-1252, with every CR or LF made a blank so
-// that the name stays on the header line. Other blanks are kept as typed.
+// The procedure name for a typed answer that Windows-1252 can hold (see
+// firstOutsideWindows1252, which the programs ask first): its bytes, with every CR or LF
+// made a blank so that the name stays on the header line. Other blanks are kept as typed.
 std::string procedureName(std::string_view typedUtf8);
 
 // True when `name` holds nothing but blanks (code 32).
