@@ -54,7 +54,9 @@ void BusyWork::begin()
     dialog_ = std::make_unique<QProgressDialog>(
         label_, text::cancelCaption.toString(), 0, steps, window_);
     dialog_->setWindowTitle(text::applicationTitle.toString());
-    dialog_->setWindowModality(Qt::WindowModal);
+    // Not modal: the filter below keeps input from the window, and Qt would drop a close of
+    // a window that a modal dialog blocks, where closing the window must mean "Abbrechen".
+    dialog_->setWindowModality(Qt::NonModal);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     dialog_->setMinimumDuration(quietMilliseconds);

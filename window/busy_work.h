@@ -1,9 +1,9 @@
 #pragma once
 
 // Long work on the window's one thread, in slices. Between slices the window repaints and
-// follows its size; after about half a second a modal progress dialog shows how far the
-// work is and offers "Abbrechen". From the first slice on, the window takes no other input:
-// clicks, keys and drops are dropped until the work ends.
+// follows its size; after about half a second a progress dialog shows how far the work is
+// and offers "Abbrechen". From the first slice on, the window takes no other input: clicks,
+// keys and drops are dropped until the work ends; closing it cancels the work first.
 
 #include "zeilwerk/conversion.h"
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Closes the real program's window through a window manager (openbox, wmctrl -c) while it
+# converts a large file, as a user does with the title bar: the conversion must be
+# cancelled and the program end, leaving no conversion file behind.
+#
+#   close_while_busy_test.sh PROGRAM      (on an X display: scripts/virtual-display.sh)
+#
+# Every step waits for something it can see; the limits only turn a hang into a failure.
+set -euo pipefail
+program=$(realpath "$1")
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d)
+pid=""
+wm=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+window() {
+    local id
+    for _ in $(seq 600); do
+        id=$(windows "$1" | tail -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    fail "no window named '$1'"
+}
+
+openbox > /dev/null 2>&1 &
+wm=$!
+# The window manager is there once it has announced itself on the root window.
+for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+
+# Long enough to convert for seconds: a gigabyte without line ends, made without writing it.
+truncate -s 1G "$work/gross.txt"
+mkdir "$work/tmp" "$work/run"
+chmod 700 "$work/run"
+TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" "$program" "$work/gross.txt" &
+pid=$!
+window Quellfass > /dev/null
+prompt=$(window Zeilwerk)
+xdotool windowactivate --sync "$prompt" 2>/dev/null || true
+for _ in $(seq 300); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$prompt" ] && break
+    sleep 0.1
+done
+xdotool type --delay 10 "Gross"
+xdotool key Return
+# The progress dialog (titled "Zeilwerk" too) shows that the work runs.
+for _ in $(seq 600); do
+    progress=$(windows Zeilwerk | grep -vx "$prompt" | tail -n 1 || true)
+    [ -n "$progress" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its progress showed"
+    sleep 0.1
+done
+[ -n "$progress" ] || fail "no progress dialog"
+
+wmctrl -c Quellfass
+for _ in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program went on after its window was closed"
+wait "$pid" || fail "the program ended with an error"
+pid=""
+[ -z "$(ls -A "$work/tmp")" ] || fail "a conversion file was left: $(ls -A "$work/tmp")"
+echo "1 passed, 0 failed"
