@@ -361,6 +361,7 @@ void OutputTarget::commit()
             else if (errno != EEXIST || attempt == 100)
                 throwErrno();
         }
+        holdPending(pending_); // until the rename: removed if the program is ended meanwhile
     }
     try {
         file_.close();
