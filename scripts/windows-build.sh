@@ -18,7 +18,8 @@ mingw_gcc=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 folder=build-windows/Zeilwerk
 rm -rf "$folder" build-windows/Zeilwerk.zip
 mkdir -p "$folder"/{platforms,styles,translations,licenses}
-cp build-windows/window/zeilwerk.exe build-windows/cli/zeilwerk-cli.exe "$folder"
+# Qt puts a Windows build's programs into the build folder itself, beside each other.
+cp build-windows/zeilwerk.exe build-windows/zeilwerk-cli.exe "$folder"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$folder"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles"

@@ -24,5 +24,5 @@ bash tests/cli/windows_table.sh build-windows/Zeilwerk/zeilwerk-cli.exe
 # The layout and the pane's fixed-width font once more on Windows' own platform, with
 # Wine's fonts, in windows on a virtual X display.
 ZEILWERK_QT_PLATFORM=windows bash scripts/virtual-display.sh \
-    bash scripts/wine-qtest.sh build-windows/tests/window_tests.exe \
+    bash scripts/wine-qtest.sh build-windows/window_tests.exe \
     showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions
