@@ -25,5 +25,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(CommonDialogTest)
+QTEST_MAIN(CommonDialogTest)
 #include "common_dialog_test.moc"

@@ -40,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(StartArgumentsTest)
+QTEST_MAIN(StartArgumentsTest)
 #include "start_arguments_test.moc"
