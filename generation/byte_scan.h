@@ -79,6 +79,26 @@ inline std::size_t findLineEndOrQuote(const char* data, std::size_t size)
 #endif
 }
 
+// Position of the first byte above 7F in data[0, size), or size when there is none: where
+// UTF-8 and Windows-1252 begin to differ.
+inline std::size_t findAboveAscii(const char* data, std::size_t size)
+{
+    std::size_t i = 0;
+#ifdef ZEILWERK_SCAN_SSE2
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#endif
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return i;
+    }
+    return size;
+}
+
 #ifdef ZEILWERK_SCAN_AVX2
 // Thirty-two bytes at a time. Only for code that runs where the processor has AVX2 (see
 // ProcedureWriter).

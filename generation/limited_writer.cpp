@@ -78,6 +78,7 @@ void LimitedWriter::startLine()
         buffer_.append(lineEnd);
     }
     inLine_ = true;
+    ++lines_;
     splitting_ = false;
     pieceOpen_ = false;
     room_ = maxLineLength_ - continuation.size();
@@ -107,8 +108,7 @@ const char* LimitedWriter::holdTail(const char* in, const char* end)
     holding_ = false;
     splitting_ = true;
     closePiece(true);
-    writeInPieces(tail_.data(), tail_.data() + tail_.size());
-    tail_.clear();
+    writeTail();
     return in;
 }
 
@@ -126,9 +126,76 @@ void LimitedWriter::releaseTail(bool anotherFollows)
         splitting_ = true;
         closePiece(true);
     }
-    writeInPieces(tail_.data(), tail_.data() + tail_.size());
-    tail_.clear();
+    writeTail();
     closePiece(false);
+}
+
+// Writes what was held, in pieces from the open one on, now that the line's form is known.
+void LimitedWriter::writeTail()
+{
+    std::size_t from = 0;
+    for (const auto& [at, unit] : tailCalls_) {
+        writeInPieces(tail_.data() + from, tail_.data() + at);
+        placeCall(unit);
+        from = at;
+    }
+    writeInPieces(tail_.data() + from, tail_.data() + tail_.size());
+    tail_.clear();
+    tailCalls_.clear();
+}
+
+void LimitedWriter::writeCall(unsigned unit)
+{
+    afterCR_ = false; // a character, so no LF of a CR LF
+    if (!inLine_)
+        startLine();
+    if (holding_) {
+        const std::size_t left = maxLineLength_ - statementStart.size() - lineLength_;
+        const std::size_t growth = literalClosed.size() + callSize(unit) + literalOpened.size();
+        if (growth <= left) {
+            tailCalls_.emplace_back(tail_.size(), unit);
+            lineLength_ += growth;
+            return;
+        }
+        holding_ = false;
+        splitting_ = true;
+        closePiece(true);
+        writeTail();
+    }
+    placeCall(unit);
+}
+
+// Writes a call into the open piece where it has room, else into the next one. A first piece
+// without room for it is full: the call is held, or the line goes on in pieces.
+void LimitedWriter::placeCall(unsigned unit)
+{
+    const std::size_t size = callSize(unit);
+    const std::size_t limit = room_ - statementStart.size();
+    if (pieceOpen_ && pieceLength_ + literalClosed.size() + size + literalOpened.size() > limit) {
+        if (!splitting_) {
+            holding_ = true;
+            lineLength_ = pieceLength_;
+            writeCall(unit);
+            return;
+        }
+        closePiece(true);
+    }
+    buffer_.makeRoom(
+        statementStart.size() + literalClosed.size() + longestCall + literalOpened.size());
+    char* out = buffer_.cursor();
+    if (pieceOpen_) {
+        out = put(out, literalClosed);
+        pieceLength_ += literalClosed.size() + size + literalOpened.size();
+    } else {
+        // The call opens the piece: its expression is the call and an empty literal.
+        out = put(out, statementStart);
+        pieceLength_ = size + literalOpened.size() + 1;
+        pieceOpen_ = true;
+        anyStatement_ = true;
+    }
+    out = putCall(out, unit);
+    out = put(out, literalOpened);
+    buffer_.advanceTo(out);
 }
 
 // Writes the line from `in` on, up to its end or `end`, into piece statements of at most

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zeilwerk {
 
@@ -21,6 +23,11 @@ public:
     // Ends the last statement, or writes the empty line of an input without lines, without
     // its line end.
     virtual void finish() = 0;
+    // The character with the UTF-16 code unit `unit` written as a call, in the line's
+    // expression as a quote is: the input has a character here that the code page lacks.
+    virtual void writeCall(unsigned unit) = 0;
+    // The number of the line that the next byte of the input belongs to, from 1.
+    virtual std::size_t lineNumber() const = 0;
     virtual void setWideScan(bool) { }
 };
 
@@ -29,6 +36,8 @@ public:
     explicit PlainWriter(TextBuffer& buffer);
     void write(std::string_view input) override;
     void finish() override;
+    void writeCall(unsigned unit) override;
+    std::size_t lineNumber() const override { return lines_ + (inLine_ ? 0 : 1); }
     void setWideScan(bool allowed) override;
 
 private:
@@ -37,6 +46,7 @@ private:
 
     TextBuffer& buffer_;
     bool wideScan_ = false;
+    std::size_t lines_ = 0; // begun so far
     bool inLine_ = false;
     bool afterCR_ = false;
     bool anyStatement_ = false;
@@ -49,9 +59,13 @@ public:
     LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength);
     void write(std::string_view input) override;
     void finish() override;
+    void writeCall(unsigned unit) override;
+    std::size_t lineNumber() const override { return lines_ + (inLine_ ? 0 : 1); }
 
 private:
     void startLine();
+    void placeCall(unsigned unit);
+    void writeTail();
     void endLine();
     const char* writeInPieces(const char* in, const char* end);
     const char* holdTail(const char* in, const char* end);
@@ -69,7 +83,9 @@ private:
     std::size_t room_ = 0; // the longest that a piece statement may become
     bool holding_ = false; // the first piece is full; tail_ holds what followed
     std::string tail_; // at most a few characters
+    std::vector<std::pair<std::size_t, unsigned>> tailCalls_; // where in tail_, which unit
     std::size_t lineLength_ = 0; // the length of the line's one-statement expression so far
+    std::size_t lines_ = 0; // begun so far
 };
 
 } // namespace zeilwerk

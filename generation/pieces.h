@@ -4,6 +4,7 @@
 // writers put them, with the quotes that close and open the literals around them; the
 // pieces themselves are parts of those.
 
+#include <cstddef>
 #include <string_view>
 
 namespace zeilwerk::pieces {
@@ -26,5 +27,13 @@ inline constexpr std::string_view statementSeparator = " + vbCrLf\r\n";
 inline constexpr std::string_view quoteAtLineStart = openingAfterQuote.substr(0, 11);
 inline constexpr std::string_view quoteInsideLine = quoteBetweenLiterals.substr(1, 14);
 inline constexpr std::string_view continuation = statementSeparator.substr(0, 9);
+
+// A character the code page lacks, as a call with its UTF-16 code unit, "ChrW$(321)",
+// placed as a quote's Chr$(34) is: the literal before it closed, the next one opened.
+inline constexpr std::string_view callStart = "ChrW$(";
+inline constexpr char callEnd = ')';
+inline constexpr std::size_t longestCall = callStart.size() + 5 + 1; // ChrW$(65535)
+inline constexpr std::string_view literalClosed = quoteBetweenLiterals.substr(0, 4);
+inline constexpr std::string_view literalOpened = openingAfterQuote.substr(8);
 
 } // namespace zeilwerk::pieces

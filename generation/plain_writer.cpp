@@ -40,6 +40,27 @@ void PlainWriter::beginStatement(char firstByte)
     buffer_.advanceTo(out);
     anyStatement_ = true;
     inLine_ = true;
+    ++lines_;
+}
+
+void PlainWriter::writeCall(unsigned unit)
+{
+    afterCR_ = false; // a character, so no LF of a CR LF
+    buffer_.makeRoom(lineFrame + longestCall + literalClosed.size());
+    char* out = buffer_.cursor();
+    if (inLine_) {
+        out = put(out, literalClosed);
+    } else {
+        if (anyStatement_)
+            out = put(out, statementSeparator);
+        out = put(out, statementStart);
+        anyStatement_ = true;
+        inLine_ = true;
+        ++lines_;
+    }
+    out = putCall(out, unit);
+    out = put(out, literalOpened);
+    buffer_.advanceTo(out);
 }
 
 // The write loop, compiled once for each way of scanning: each copy is flattened into the

@@ -3,28 +3,29 @@
 #include "line_writers.h"
 #include "pieces.h"
 #include "text_buffer.h"
+#include "utf8_reader.h"
 
 #include <algorithm>
 
 namespace zeilwerk {
 
-ProcedureWriter::ProcedureWriter(
-    std::string_view name, Receiver receiver, std::size_t flushSize, std::size_t maxLineLength)
+ProcedureWriter::ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize,
+    std::size_t maxLineLength, Encoding encoding)
     : buffer_(
         std::make_unique<TextBuffer>(std::move(receiver), std::max(flushSize, minimumFlushSize)))
 {
-    start(name, maxLineLength);
+    start(name, maxLineLength, encoding);
 }
 
 ProcedureWriter::ProcedureWriter(std::string_view name, std::string reused)
     : buffer_(std::make_unique<TextBuffer>(std::move(reused)))
 {
-    start(name, 0);
+    start(name, 0, Encoding::windows1252);
 }
 
 ProcedureWriter::~ProcedureWriter() = default;
 
-void ProcedureWriter::start(std::string_view name, std::size_t maxLineLength)
+void ProcedureWriter::start(std::string_view name, std::size_t maxLineLength, Encoding encoding)
 {
     buffer_->append(pieces::headerStart);
     buffer_->append(name);
@@ -36,7 +37,9 @@ void ProcedureWriter::start(std::string_view name, std::size_t maxLineLength)
         lines_ = std::make_unique<PlainWriter>(*buffer_);
     else
         lines_ = std::make_unique<LimitedWriter>(
-            *buffer_, std::max(maxLineLength, leastMaxLineLength));
+            *buffer_, std::max(maxLineLength, leastMaxLineLengthFor(encoding)));
+    if (encoding != Encoding::windows1252)
+        reader_ = std::make_unique<Utf8Reader>(*lines_, encoding == Encoding::automatic);
 }
 
 bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLength)
@@ -46,7 +49,14 @@ bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLengt
 
 void ProcedureWriter::write(std::string_view input)
 {
-    lines_->write(input);
+    if (!reader_)
+        return lines_->write(input);
+    try {
+        reader_->write(input);
+    } catch (const NotUtf8&) {
+        buffer_->flush(); // a stream shows how far the text got
+        throw;
+    }
 }
 
 void ProcedureWriter::setWideScan(bool allowed)
@@ -56,6 +66,14 @@ void ProcedureWriter::setWideScan(bool allowed)
 
 void ProcedureWriter::finish()
 {
+    if (reader_) {
+        try {
+            reader_->finish();
+        } catch (const NotUtf8&) {
+            buffer_->flush();
+            throw;
+        }
+    }
     lines_->finish();
     buffer_->append(pieces::lineEnd);
     buffer_->append(pieces::closingLine);

@@ -1,5 +1,7 @@
 #include "text_buffer.h"
 
+#include "pieces.h"
+
 #include <algorithm>
 
 namespace zeilwerk {
@@ -55,6 +57,29 @@ void TextBuffer::flush()
             storage_.resize(flushSize_);
         used_ = 0;
     }
+}
+
+char* putCall(char* out, unsigned unit)
+{
+    out = put(out, pieces::callStart);
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + unit % 10);
+        unit /= 10;
+    } while (unit != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    *out++ = pieces::callEnd;
+    return out;
+}
+
+std::size_t callSize(unsigned unit)
+{
+    std::size_t digits = 1;
+    for (; unit >= 10; unit /= 10)
+        ++digits;
+    return pieces::callStart.size() + digits + 1;
 }
 
 std::string TextBuffer::take()

@@ -47,6 +47,11 @@ inline char* put(char* out, std::string_view piece)
     return out + piece.size();
 }
 
+// Writes the call for the UTF-16 code unit `unit` at `out`, which has room for
+// pieces::longestCall bytes; returns the end of it. callSize: how long it is.
+char* putCall(char* out, unsigned unit);
+std::size_t callSize(unsigned unit);
+
 // Copies a run of `size` bytes that the caller has room for, and 8 more, at `out`; returns
 // the end of the copy. A short run goes in one 8-byte move where the input has 8 bytes left:
 // what lies past the run is written over afterwards.

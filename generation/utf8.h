@@ -1,51 +1,69 @@
 #pragma once
 
-// Reading UTF-8 one character at a time, for the code page and for names in messages.
+// Reading UTF-8 one character at a time, for the input, the code page and names in messages.
+// Well-formed means as the Unicode standard's table of well-formed byte sequences says: no
+// overlong form, no surrogate, nothing above U+10FFFF.
 
 #include <cstddef>
 #include <string_view>
 
 namespace zeilwerk {
 
+enum class Utf8Step { character, malformed, cutOff };
+
+// Reads the sequence at `at`, of which `available` bytes are there (at least one). On a
+// character, `cp` and `length` are set; `cutOff` says that the bytes there begin a
+// well-formed sequence which needs more than are available.
+inline Utf8Step readUtf8(
+    const unsigned char* at, std::size_t available, char32_t& cp, std::size_t& length)
+{
+    const unsigned lead = at[0];
+    if (lead < 0x80) {
+        cp = lead;
+        length = 1;
+        return Utf8Step::character;
+    }
+    // The range of the second byte, which rules out overlong forms, surrogates and too
+    // large values; the others are 80 to BF.
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return Utf8Step::malformed;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == available)
+            return Utf8Step::cutOff;
+        const unsigned next = at[i];
+        if (next < low || next > high)
+            return Utf8Step::malformed;
+        low = 0x80, high = 0xBF;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    return Utf8Step::character;
+}
+
 // Decodes one UTF-8 sequence at `pos`; on a malformed one, yields nothing and steps
 // over a single byte.
 inline bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)
 {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    std::size_t length;
-    char32_t min;
-    if (lead < 0x80) {
-        cp = lead;
-        ++pos;
+    std::size_t length = 1;
+    if (readUtf8(reinterpret_cast<const unsigned char*>(text.data()) + pos, text.size() - pos, cp,
+            length)
+        == Utf8Step::character) {
+        pos += length;
         return true;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, min = 0x10000;
-    } else {
-        ++pos;
-        return false;
     }
-    if (pos + length > text.size()) {
-        ++pos;
-        return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto cont = static_cast<unsigned char>(text[pos + i]);
-        if ((cont & 0xC0) != 0x80) {
-            ++pos;
-            return false;
-        }
-        cp = (cp << 6) | (cont & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return false;
-    }
-    pos += length;
-    return true;
+    ++pos;
+    return false;
 }
 
 } // namespace zeilwerk

@@ -39,16 +39,22 @@ void appendUtf8(std::string& out, char32_t cp)
 
 char byteOf(char32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
-    for (std::size_t i = 0; i < upperControlRange.size(); ++i) {
-        if (upperControlRange[i] == cp)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
+    const int byte = windows1252Byte(cp);
+    return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
 } // namespace
+
+int windows1252Byte(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<int>(cp);
+    for (std::size_t i = 0; i < upperControlRange.size(); ++i) {
+        if (upperControlRange[i] == cp)
+            return static_cast<int>(0x80 + i);
+    }
+    return -1;
+}
 
 std::string_view windows1252Utf8(unsigned char byte)
 {

@@ -1,3 +1,4 @@
+#include "statements.h"
 #include "zeilwerk/in_memory.h"
 #include "zeilwerk/procedure_text.h"
 
@@ -6,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using test::evaluate;
+using test::statements;
 using zeilwerk::ProcedureWriter;
 
 namespace {
@@ -21,50 +24,6 @@ std::string limited(std::string_view input, std::size_t maxLineLength, std::size
         writer.write(input.substr(at, split ? split : input.size()));
     writer.finish();
     return text;
-}
-
-// The statements between the declaration and "End Sub", each line without its CR LF.
-std::vector<std::string> statements(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
-}
-
-// What the statements build in msg, as Visual Basic would run them.
-std::string evaluate(const std::vector<std::string>& lines)
-{
-    std::string msg;
-    for (const std::string& line : lines) {
-        const std::string start = "  msg = msg + ";
-        if (line.empty())
-            continue;
-        EXPECT_TRUE(line.starts_with(start)) << line;
-        std::string_view rest = std::string_view(line).substr(start.size());
-        while (!rest.empty()) {
-            if (rest.starts_with("Chr$(34)")) {
-                msg += '"';
-                rest.remove_prefix(8);
-            } else if (rest.starts_with("vbCrLf")) {
-                msg += "\r\n";
-                rest.remove_prefix(6);
-            } else {
-                EXPECT_EQ(rest.front(), '"') << line;
-                const std::size_t close = rest.find('"', 1);
-                msg += rest.substr(1, close - 1);
-                rest.remove_prefix(close + 1);
-            }
-            if (rest.starts_with(" + "))
-                rest.remove_prefix(3);
-            else
-                EXPECT_TRUE(rest.empty()) << line;
-        }
-    }
-    return msg;
 }
 
 // The lines of the input joined by CR LF, as the procedure builds them.
@@ -155,7 +114,7 @@ TEST(LineLimit, KeepsEveryLineWithinTheLimitAndBuildsTheSameText)
         const std::string text = limited(input, limit, 1 + random() % 700, flush);
         for (const std::string& line : statements(text))
             ASSERT_LE(line.size(), limit) << line;
-        ASSERT_EQ(evaluate(statements(text)), joinedLines(input)) << input;
+        ASSERT_EQ(evaluate(statements(text)), test::characters(joinedLines(input))) << input;
         // A line that fits stays one statement: with a large limit nothing is split.
         if (round % 50 == 0) {
             ASSERT_EQ(limited(input, 100000), zeilwerk::procedureText("P", input));

@@ -10,6 +10,8 @@
 //
 // All text here is bytes of the Windows-1252 code page: one byte is one character.
 
+#include "zeilwerk/encoding.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@ namespace zeilwerk {
 
 class TextBuffer;
 class LineWriter;
+class Utf8Reader;
 
 // Writes the procedure text while the input arrives in pieces of any size.
 //
@@ -39,6 +42,12 @@ public:
     // The least line length that every input can be kept within: the statement for a single
     // quote, "  msg = msg + Chr$(34) + \"\"", with room for the continuation.
     static constexpr std::size_t leastMaxLineLength = 36;
+    // The same where characters may become calls: "  msg = msg + ChrW$(65535) + \"\"".
+    static constexpr std::size_t leastMaxLineLengthWithCalls = 40;
+    static constexpr std::size_t leastMaxLineLengthFor(Encoding encoding)
+    {
+        return encoding == Encoding::windows1252 ? leastMaxLineLength : leastMaxLineLengthWithCalls;
+    }
 
     // Writes the header for `name` (taken as it is) and the declaration. The text goes to
     // `receiver` whenever about `flushSize` bytes are ready, and at finish().
@@ -47,9 +56,12 @@ public:
     // without its CR LF: a line of the input whose statement would be longer is written as
     // several statements that each append the next piece of it, every one short enough to
     // take the continuation too. The header must fit (see headerFits); a smaller length is
-    // raised to leastMaxLineLength.
+    // raised to leastMaxLineLengthFor(encoding).
+    //
+    // Input read as UTF-8 that is not throws NotUtf8 from write() or finish(), after the text
+    // up to the line it is in has gone to the receiver.
     ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize = 256 * 1024,
-        std::size_t maxLineLength = 0);
+        std::size_t maxLineLength = 0, Encoding encoding = Encoding::windows1252);
 
     // The whole text kept in memory, built in the memory of `reused` (a text taken earlier),
     // so that converting again needs no fresh memory; taken with takeText().
@@ -76,10 +88,11 @@ public:
     std::string takeText();
 
 private:
-    void start(std::string_view name, std::size_t maxLineLength);
+    void start(std::string_view name, std::size_t maxLineLength, Encoding encoding);
 
     std::unique_ptr<TextBuffer> buffer_;
     std::unique_ptr<LineWriter> lines_;
+    std::unique_ptr<Utf8Reader> reader_; // none for Windows-1252
 };
 
 } // namespace zeilwerk

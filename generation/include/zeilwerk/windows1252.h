@@ -13,6 +13,9 @@ namespace zeilwerk {
 // The character that one byte stands for; all of them lie in the Basic Multilingual Plane.
 char16_t windows1252Character(unsigned char byte);
 
+// The byte of a character, or -1 where the code page lacks it.
+int windows1252Byte(char32_t cp);
+
 // The UTF-8 bytes of the character that one byte stands for (one to three bytes).
 std::string_view windows1252Utf8(unsigned char byte);
 

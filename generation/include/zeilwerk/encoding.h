@@ -1,0 +1,82 @@
+#pragma once
+
+// How the bytes of the input are read. As Windows-1252, one byte is one character of the
+// text. As UTF-8, a character that Windows-1252 holds becomes its byte, and any other a call
+// with its UTF-16 code unit, ChrW$(n), two for a character above U+FFFF; a byte order mark
+// at the start is not part of the text.
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+enum class Encoding {
+    windows1252,
+    utf8,
+    // Chosen while the input streams in, for input that cannot be read twice: both readings
+    // agree on bytes below 80, so the choice falls at the first byte above 7F, by the piece
+    // it came in (with a sequence cut off at its end completed first): UTF-8 where that is
+    // well-formed, else Windows-1252.
+    automatic,
+};
+
+// Input read as UTF-8 that is not: a stray byte, an overlong form, an encoded surrogate, a
+// value above U+10FFFF, a sequence cut off by the end of the input.
+class NotUtf8 : public std::exception {
+public:
+    NotUtf8(std::uint64_t line, std::uint64_t offset, bool chosen)
+        : line(line)
+        , offset(offset)
+        , chosen(chosen)
+    { }
+    const char* what() const noexcept override { return "not UTF-8"; }
+
+    std::uint64_t line; // from 1; CR LF is one line end
+    std::uint64_t offset; // of the sequence's first byte, from 0, a byte order mark included
+    bool chosen; // UTF-8 was Encoding::automatic's choice
+};
+
+// A look at the whole input before it is converted, piece by piece: what Encoding::automatic
+// would choose for it, and the first line where the two readings differ.
+class EncodingCheck {
+public:
+    void look(std::string_view piece);
+    // After the last piece.
+    void finish();
+
+    bool byteOrderMark() const { return bom_; }
+    // Well-formed UTF-8 throughout, with at least one byte above 7F.
+    bool utf8() const { return valid_ && beyondAscii_; }
+    // UTF-8 with the byte order mark or where utf8(); Windows-1252 otherwise.
+    Encoding choice() const { return bom_ || utf8() ? Encoding::utf8 : Encoding::windows1252; }
+
+    // The bytes around the first byte above 7F (none without one), on its line: up to 20 characters
+    // before it and about 40 from it on, ending at a character's end; and whether the line goes on
+    // beyond either side.
+    struct Sample {
+        std::string bytes;
+        bool cutBefore = false;
+        bool cutAfter = false;
+    };
+    const Sample& sample() const { return sample_; }
+
+private:
+    void validate(const unsigned char* in, const unsigned char* end);
+    void keepLineStart(std::string_view ascii);
+    void takeSample(std::string_view bytes);
+
+    std::uint64_t seen_ = 0;
+    bool bomSoFar_ = true;
+    bool bom_ = false;
+    bool valid_ = true;
+    bool beyondAscii_ = false;
+    unsigned char pending_[4] = {}; // a sequence that the last piece cut off
+    std::size_t pendingSize_ = 0;
+    Sample sample_;
+    bool sampling_ = false;
+    std::size_t sampleCharacters_ = 0;
+};
+
+} // namespace zeilwerk

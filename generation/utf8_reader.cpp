@@ -1,0 +1,209 @@
+#include "utf8_reader.h"
+
+#include "byte_scan.h"
+#include "utf8.h"
+#include "zeilwerk/encoding.h"
+#include "zeilwerk/windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace zeilwerk {
+
+namespace {
+constexpr std::size_t collectedSize = 64 * 1024;
+// A run without bytes above 7F at least this long goes to the writer as it is, uncopied.
+constexpr std::size_t directRun = 4096;
+constexpr char32_t byteOrderMark = 0xFEFF;
+
+std::size_t sequenceLength(unsigned char lead)
+{
+    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Whether `bytes` read as UTF-8 throughout; for a well-formed start cut off at the end,
+// `missing` says how many more bytes end that sequence.
+Utf8Step verdict(std::string_view bytes, std::size_t& missing)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    while (in < end) {
+        in += findAboveAscii(reinterpret_cast<const char*>(in), end - in);
+        if (in == end)
+            break;
+        char32_t cp;
+        std::size_t length;
+        const Utf8Step step = readUtf8(in, end - in, cp, length);
+        if (step == Utf8Step::cutOff)
+            missing = sequenceLength(*in) - (end - in);
+        if (step != Utf8Step::character)
+            return step;
+        in += length;
+    }
+    return Utf8Step::character;
+}
+} // namespace
+
+Utf8Reader::Utf8Reader(LineWriter& lines, bool automatic)
+    : lines_(lines)
+    , automatic_(automatic)
+    , reading_(automatic ? Reading::undecided : Reading::utf8)
+    , bytes_(std::make_unique_for_overwrite<char[]>(collectedSize))
+{ }
+
+void Utf8Reader::write(std::string_view input)
+{
+    switch (reading_) {
+    case Reading::undecided:
+        choose(input);
+        return;
+    case Reading::windows1252:
+        lines_.write(input);
+        offset_ += input.size();
+        return;
+    case Reading::utf8:
+        break;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(input.data());
+    decode(in, in + input.size());
+    passBytes();
+}
+
+// Passes bytes below 80 on as they are; from the first byte above 7F on, holds the piece
+// until its last sequence is complete, and reads it as its bytes decide.
+void Utf8Reader::choose(std::string_view input)
+{
+    if (undecided_.empty()) {
+        const std::size_t ascii = findAboveAscii(input.data(), input.size());
+        lines_.write(input.substr(0, ascii));
+        offset_ += ascii;
+        input.remove_prefix(ascii);
+        if (input.empty())
+            return;
+        undecided_.assign(input);
+        input = {};
+    } else {
+        const std::size_t taken = std::min(missing_, input.size());
+        undecided_.append(input.substr(0, taken));
+        input.remove_prefix(taken);
+    }
+    const Utf8Step found = verdict(undecided_, missing_);
+    if (found == Utf8Step::cutOff)
+        return;
+    reading_ = found == Utf8Step::character ? Reading::utf8 : Reading::windows1252;
+    const std::string decided = std::exchange(undecided_, {});
+    write(decided);
+    write(input);
+}
+
+void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
+{
+    char32_t cp;
+    std::size_t length;
+    if (pendingSize_ > 0) {
+        // The sequence that the last piece cut off, with the bytes that end it.
+        unsigned char joined[4];
+        std::memcpy(joined, pending_, pendingSize_);
+        const std::size_t taken = std::min<std::size_t>(4 - pendingSize_, end - in);
+        std::memcpy(joined + pendingSize_, in, taken);
+        const std::uint64_t at = offset_ - pendingSize_;
+        switch (readUtf8(joined, pendingSize_ + taken, cp, length)) {
+        case Utf8Step::cutOff:
+            std::memcpy(pending_ + pendingSize_, in, taken);
+            pendingSize_ += taken;
+            offset_ += taken;
+            return;
+        case Utf8Step::malformed:
+            fail(at);
+        case Utf8Step::character:
+            in += length - pendingSize_;
+            offset_ += length - pendingSize_;
+            pendingSize_ = 0;
+            character(cp, at);
+        }
+    }
+    const unsigned char* const begin = in;
+    const std::uint64_t base = offset_;
+    while (in < end) {
+        const std::size_t run = findAboveAscii(reinterpret_cast<const char*>(in), end - in);
+        putBytes(reinterpret_cast<const char*>(in), run);
+        in += run;
+        if (in == end)
+            break;
+        const std::uint64_t at = base + (in - begin);
+        switch (readUtf8(in, end - in, cp, length)) {
+        case Utf8Step::cutOff:
+            pendingSize_ = end - in;
+            std::memcpy(pending_, in, pendingSize_);
+            in = end;
+            break;
+        case Utf8Step::malformed:
+            fail(at);
+        case Utf8Step::character:
+            character(cp, at);
+            in += length;
+        }
+    }
+    offset_ = base + (end - begin);
+}
+
+void Utf8Reader::character(char32_t cp, std::uint64_t at)
+{
+    if (cp == byteOrderMark && at == 0)
+        return;
+    if (const int byte = windows1252Byte(cp); byte >= 0) {
+        if (used_ == collectedSize)
+            passBytes();
+        bytes_[used_++] = static_cast<char>(byte);
+        return;
+    }
+    passBytes();
+    if (cp < 0x10000) {
+        lines_.writeCall(static_cast<unsigned>(cp));
+    } else {
+        cp -= 0x10000;
+        lines_.writeCall(static_cast<unsigned>(0xD800 + (cp >> 10)));
+        lines_.writeCall(static_cast<unsigned>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+void Utf8Reader::putBytes(const char* bytes, std::size_t size)
+{
+    if (size >= directRun) {
+        passBytes();
+        lines_.write(std::string_view(bytes, size));
+        return;
+    }
+    if (collectedSize - used_ < size)
+        passBytes();
+    std::memcpy(bytes_.get() + used_, bytes, size);
+    used_ += size;
+}
+
+void Utf8Reader::passBytes()
+{
+    if (used_ > 0)
+        lines_.write(std::string_view(bytes_.get(), used_));
+    used_ = 0;
+}
+
+void Utf8Reader::fail(std::uint64_t at)
+{
+    passBytes();
+    throw NotUtf8(lines_.lineNumber(), at, automatic_);
+}
+
+void Utf8Reader::finish()
+{
+    if (reading_ == Reading::undecided && !undecided_.empty()) {
+        // Cut off by the end of the input: not UTF-8.
+        reading_ = Reading::windows1252;
+        write(std::exchange(undecided_, {}));
+    }
+    if (reading_ == Reading::utf8 && pendingSize_ > 0)
+        fail(offset_ - pendingSize_);
+    passBytes();
+}
+
+} // namespace zeilwerk

@@ -1,0 +1,46 @@
+#pragma once
+
+// Reads the input as UTF-8 for a line writer: a character that Windows-1252 holds goes on as
+// its byte, any other as calls with its UTF-16 code units; a byte order mark at the start is
+// dropped. With the automatic choice, bytes go on unread until the first byte above 7F
+// decides (see Encoding::automatic).
+
+#include "line_writers.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+class Utf8Reader {
+public:
+    Utf8Reader(LineWriter& lines, bool automatic);
+    void write(std::string_view input);
+    // Before the writer's own finish.
+    void finish();
+
+private:
+    void choose(std::string_view input);
+    void decode(const unsigned char* in, const unsigned char* end);
+    void character(char32_t cp, std::uint64_t at);
+    void putBytes(const char* bytes, std::size_t size);
+    void passBytes();
+    [[noreturn]] void fail(std::uint64_t at);
+
+    enum class Reading { undecided, utf8, windows1252 };
+    LineWriter& lines_;
+    const bool automatic_;
+    Reading reading_;
+    std::uint64_t offset_ = 0; // of the next byte of the input
+    unsigned char pending_[4] = {}; // a sequence that the last piece cut off
+    std::size_t pendingSize_ = 0;
+    std::string undecided_; // from the first byte above 7F, until the choice falls
+    std::size_t missing_ = 0; // bytes that end the sequence undecided_ ends in
+    // Windows-1252 bytes for the writer, collected between calls.
+    std::unique_ptr<char[]> bytes_;
+    std::size_t used_ = 0;
+};
+
+} // namespace zeilwerk

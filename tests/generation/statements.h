@@ -1,0 +1,73 @@
+#pragma once
+
+// Reading a procedure text back as Visual Basic runs it, for the tests of the writers.
+
+#include "zeilwerk/windows1252.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace test {
+
+// The statements between the declaration and "End Sub", each line without its CR LF.
+inline std::vector<std::string> statements(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
+}
+
+// The text of Windows-1252 bytes.
+inline std::u16string characters(std::string_view bytes)
+{
+    std::u16string text;
+    for (const char c : bytes)
+        text += zeilwerk::windows1252Character(static_cast<unsigned char>(c));
+    return text;
+}
+
+// What the statements build in msg, as Visual Basic would run them.
+inline std::u16string evaluate(const std::vector<std::string>& lines)
+{
+    std::u16string msg;
+    const std::string start = "  msg = msg + ";
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        EXPECT_TRUE(line.starts_with(start)) << line;
+        std::string_view rest = std::string_view(line).substr(start.size());
+        while (!rest.empty()) {
+            if (rest.starts_with("Chr$(34)")) {
+                msg += u'"';
+                rest.remove_prefix(8);
+            } else if (rest.starts_with("ChrW$(")) {
+                const std::size_t close = rest.find(')');
+                const unsigned long unit = std::stoul(std::string(rest.substr(6, close - 6)));
+                EXPECT_LE(unit, 0xFFFFu) << line;
+                msg += static_cast<char16_t>(unit);
+                rest.remove_prefix(close + 1);
+            } else if (rest.starts_with("vbCrLf")) {
+                msg += u"\r\n";
+                rest.remove_prefix(6);
+            } else {
+                EXPECT_EQ(rest.front(), '"') << line;
+                const std::size_t close = rest.find('"', 1);
+                msg += characters(rest.substr(1, close - 1));
+                rest.remove_prefix(close + 1);
+            }
+            if (rest.starts_with(" + "))
+                rest.remove_prefix(3);
+            else
+                EXPECT_TRUE(rest.empty()) << line;
+        }
+    }
+    return msg;
+}
+
+} // namespace test
