@@ -10,20 +10,30 @@
 #include <string>
 
 const char* const usageText
-    = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N] [EINGABE]\n"
+    = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N]\n"
+      "                    [--encoding KODIERUNG] [EINGABE]\n"
       "\n"
       "Schreibt eine Visual-Basic-Prozedur NAME, die den Text der Datei EINGABE Zeile für\n"
       "Zeile in der Variablen msg aufbaut. Ohne EINGABE oder mit \"-\" wird die\n"
-      "Standardeingabe gelesen. Texte sind Windows-1252; Zeilen enden mit CR, LF oder CR LF.\n"
+      "Standardeingabe gelesen. Zeilen enden mit CR, LF oder CR LF; die Prozedur ist\n"
+      "Windows-1252 mit CR LF.\n"
       "\n"
       "  --name NAME     Name der Prozedur (Pflicht, nicht nur Leerzeichen)\n"
       "  --output DATEI  in DATEI schreiben statt in die Standardausgabe (\"-\"); DATEI wird\n"
       "                  erst ersetzt, wenn der Text vollständig ist; in ein Gerät oder\n"
       "                  eine Pipe wird unmittelbar geschrieben\n"
       "  --max-line-length N\n"
-      "                  keine Zeile länger als N Zeichen (mindestens 36): eine längere\n"
-      "                  Zeile wird auf mehrere Anweisungen verteilt. Der Visual-Basic-Editor\n"
-      "                  nimmt höchstens 1023 Zeichen in einer Zeile.\n"
+      "                  keine Zeile länger als N Zeichen (mindestens 36, mit --encoding\n"
+      "                  utf-8 oder auto mindestens 40): eine längere Zeile wird auf mehrere\n"
+      "                  Anweisungen verteilt. Der Visual-Basic-Editor nimmt höchstens 1023\n"
+      "                  Zeichen in einer Zeile.\n"
+      "  --encoding KODIERUNG\n"
+      "                  wie die Eingabe gelesen wird: windows-1252 (die Vorgabe), utf-8\n"
+      "                  oder auto: UTF-8, wenn sie mit der Byte-Order-Mark beginnt oder\n"
+      "                  gültiges UTF-8 mit einem Byte über 7F ist, sonst Windows-1252 (aus\n"
+      "                  einer Pipe entscheidet das erste Byte über 7F mit dem gerade\n"
+      "                  gelesenen Stück). Ein Zeichen, das Windows-1252 nicht kennt, wird\n"
+      "                  ChrW$(n) mit seiner UTF-16-Einheit n.\n"
       "  --help          diese Hilfe\n"
       "  --version       die Version\n"
       "\n"
@@ -40,9 +50,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     bool haveName = false;
     bool optionsEnded = false;
     std::optional<std::string> lineLength;
+    std::optional<std::string> encoding;
     const auto fail = [](std::string_view pattern, std::string_view value = {},
-                          std::string_view more = {}) {
-        return ParsedArguments { {}, zeilwerk::fill(pattern, { zeilwerk::nameText(value), more }) };
+                          std::string_view more = {}, std::string_view third = {}) {
+        return ParsedArguments { {},
+            zeilwerk::fill(pattern, { zeilwerk::nameText(value), more, third }) };
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -57,14 +69,19 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
             result.action = Arguments::Action::version;
             return { result, {} };
         } else if (isOption
-            && (arg == "--name" || arg == "--output" || arg == "--max-line-length")) {
+            && (arg == "--name" || arg == "--output" || arg == "--max-line-length"
+                || arg == "--encoding")) {
             if (i + 1 >= args.size())
                 return fail(cli::message::missingValue, arg);
             if (arg == "--max-line-length")
                 lineLength = args[++i];
+            else if (arg == "--encoding")
+                encoding = args[++i];
             else
                 (arg == "--name" ? result.name : result.output.emplace()) = args[++i];
             haveName = haveName || arg == "--name";
+        } else if (isOption && arg.starts_with("--encoding=")) {
+            encoding = arg.substr(11);
         } else if (isOption && arg.starts_with("--max-line-length=")) {
             lineLength = arg.substr(18);
         } else if (isOption && arg.starts_with("--name=")) {
@@ -87,6 +104,14 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         return fail(zeilwerk::message::nameOutsideCodePage, outside);
     if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
         return fail(cli::message::blankName);
+    if (encoding) {
+        if (*encoding == "utf-8")
+            result.encoding = zeilwerk::Encoding::utf8;
+        else if (*encoding == "auto")
+            result.encoding = zeilwerk::Encoding::automatic;
+        else if (*encoding != "windows-1252")
+            return fail(cli::message::unknownEncoding, *encoding);
+    }
     if (lineLength) {
         const std::string& n = *lineLength;
         if (n.empty() || n.find_first_not_of("0123456789") != n.npos)
@@ -99,6 +124,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         if (result.maxLineLength < zeilwerk::ProcedureWriter::leastMaxLineLength)
             return fail(cli::message::lineLengthTooSmall, n,
                 std::to_string(zeilwerk::ProcedureWriter::leastMaxLineLength));
+        // Where a character may become a call, the statement for one must fit.
+        const std::size_t least = zeilwerk::ProcedureWriter::leastMaxLineLengthFor(result.encoding);
+        if (result.maxLineLength < least)
+            return fail(
+                cli::message::lineLengthTooSmallForCalls, n, std::to_string(least), *encoding);
         if (!zeilwerk::ProcedureWriter::headerFits(
                 zeilwerk::procedureName(result.name), result.maxLineLength))
             return fail(cli::message::nameTooLongForLineLength, n);

@@ -1,6 +1,9 @@
 #pragma once
 
-// The command line of zeilwerk-cli:  --name NAME [--output FILE] [--max-line-length N] [FILE]
+// The command line of zeilwerk-cli:
+//   --name NAME [--output FILE] [--max-line-length N] [--encoding ENCODING] [FILE]
+
+#include "zeilwerk/encoding.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,6 +17,7 @@ struct Arguments {
     std::optional<std::string> input; // none: the standard input
     std::optional<std::string> output; // none: the standard output
     std::size_t maxLineLength = 0; // 0: lines as long as they come
+    zeilwerk::Encoding encoding = zeilwerk::Encoding::windows1252;
 };
 
 // The call, or a German message saying what is wrong with it.

@@ -33,6 +33,11 @@ inline constexpr std::string_view outputDanglingLink
     = "„%1“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht gibt.";
 inline constexpr std::string_view inputIsOutput
     = "Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie gelesen wird.";
+// Follows the message that names the line and the byte; its own first character is a blank.
+inline constexpr std::string_view automaticChoiceBroken
+    = " Die Eingabe wurde ab ihrem ersten Byte über 7F als UTF-8 gelesen (--encoding auto), "
+      "weil sie bis dahin gültiges UTF-8 war; mit --encoding windows-1252 oder --encoding "
+      "utf-8 ist die Lesart selbst zu wählen.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
 // zeilwerk-cli's call.
@@ -49,6 +54,11 @@ inline constexpr std::string_view lineLengthNotANumber
 inline constexpr std::string_view lineLengthTooSmall
     = "Die Zeilenlänge %1 ist zu klein: Es müssen mindestens %2 Zeichen sein, so lang wird die "
       "Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“.";
+inline constexpr std::string_view lineLengthTooSmallForCalls
+    = "Die Zeilenlänge %1 ist zu klein für --encoding %3: Es müssen mindestens %2 Zeichen "
+      "sein, so lang wird die Anweisung für ein Zeichen als „ChrW$(65535)“ samt „ + vbCrLf“.";
+inline constexpr std::string_view unknownEncoding
+    = "„%1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 oder auto.";
 inline constexpr std::string_view lineLengthTooLarge
     = "Die Zeilenlänge %1 ist zu groß (höchstens %2).";
 inline constexpr std::string_view nameTooLongForLineLength

@@ -25,16 +25,27 @@ fs::path pathOf(const std::string& utf8)
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// What the procedure is made of besides the input.
+struct Job {
+    std::string name;
+    std::size_t maxLineLength;
+    zeilwerk::Encoding encoding;
+};
+
 // Reads and converts on this thread while `write` takes the text on another.
-void writeInBackground(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
-    BackgroundWriter::Write write)
+void writeInBackground(const Job& job, zeilwerk::Input& input, BackgroundWriter::Write write)
 {
     BackgroundWriter background(std::move(write));
     zeilwerk::ProcedureWriter writer(
-        name, [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); },
-        zeilwerk::pieceSize, maxLineLength);
-    input.readInto(writer);
-    writer.finish();
+        job.name, [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); },
+        zeilwerk::pieceSize, job.maxLineLength, job.encoding);
+    try {
+        input.readInto(writer);
+    } catch (const zeilwerk::NotUtf8Input&) {
+        // A stream keeps the text up to the line that is not UTF-8.
+        background.finish();
+        throw;
+    }
     background.finish();
 }
 
@@ -62,8 +73,8 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
 // Writes the procedure for `input` into a descriptor the program was started with, as a
 // shell's redirection does: the standard output, or one that `output` names (/dev/stderr,
 // /dev/fd/N).
-void writeToDescriptor(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
-    int descriptor, const std::string& output)
+void writeToDescriptor(
+    const Job& job, zeilwerk::Input& input, int descriptor, const std::string& output)
 {
     namespace message = cli::message;
     namespace platform = zeilwerk::platform;
@@ -76,17 +87,16 @@ void writeToDescriptor(const std::string& name, std::size_t maxLineLength, zeilw
         standardOutput ? message::standardOutputCannotBeWritten : message::cannotWrite,
         standardOutput ? std::string() : zeilwerk::nameText(output), [&] {
             if (standardOutput) {
-                writeInBackground(name, maxLineLength, input, platform::writeStandardOutput);
+                writeInBackground(job, input, platform::writeStandardOutput);
             } else {
-                writeInBackground(name, maxLineLength, input,
+                writeInBackground(job, input,
                     [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); });
             }
         });
 }
 
 // Writes the procedure for `input` to the file `output` names; see OutputTarget.
-void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::Input& input,
-    const std::string& output)
+void writeToFile(const Job& job, zeilwerk::Input& input, const std::string& output)
 {
     namespace message = cli::message;
     using zeilwerk::platform::OutputTarget;
@@ -101,8 +111,7 @@ void writeToFile(const std::string& name, std::size_t maxLineLength, zeilwerk::I
     if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(message::cannotWrite, shown, [&] {
-        writeInBackground(
-            name, maxLineLength, input, [&](std::string_view bytes) { target->write(bytes); });
+        writeInBackground(job, input, [&](std::string_view bytes) { target->write(bytes); });
         target->commit();
     });
 }
@@ -122,12 +131,19 @@ void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams
     }
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
                                             : zeilwerk::Input::standardInput();
-    const std::string name = zeilwerk::procedureName(arguments.name);
+    Job job { zeilwerk::procedureName(arguments.name), arguments.maxLineLength,
+        arguments.encoding };
+    // A file is looked at whole before anything is written; a pipe, which cannot be read
+    // twice, is read as its first bytes above 7F decide.
+    if (job.encoding == zeilwerk::Encoding::automatic) {
+        zeilwerk::EncodingCheck check;
+        if (input.checkEncoding(check))
+            job.encoding = check.choice();
+    }
     if (descriptor >= 0)
-        writeToDescriptor(
-            name, arguments.maxLineLength, input, descriptor, arguments.output.value_or(""));
+        writeToDescriptor(job, input, descriptor, arguments.output.value_or(""));
     else
-        writeToFile(name, arguments.maxLineLength, input, *arguments.output);
+        writeToFile(job, input, *arguments.output);
 }
 
 // Like coreutils' close_stdout: what was printed must have arrived, or the exit status says
@@ -169,6 +185,10 @@ int main(int argc, char** argv)
     }
     try {
         convert(*parsed.arguments, closed);
+    } catch (const zeilwerk::NotUtf8Input& error) {
+        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(),
+            error.chosen ? cli::message::automaticChoiceBroken.data() : "");
+        return 1;
     } catch (const zeilwerk::ConversionError& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s\n", error.what());
         return 1;

@@ -57,11 +57,10 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
             [&](std::string& buffer, std::size_t size) {
                 scratch.write(std::string_view(buffer.data(), size));
             },
-            pieceSize, options.maxLineLength);
+            pieceSize, options.maxLineLength, options.encoding);
         input.readInto(writer, [&](std::uint64_t read) {
             report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
         });
-        writer.finish();
     });
     platform::HeldBytes text
         = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.hold(); });
@@ -70,6 +69,18 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
     return text;
 }
 } // namespace
+
+EncodingCheck checkFileEncoding(const std::filesystem::path& Datei, Progress* progress)
+{
+    Input input = Input::file(Datei);
+    const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
+    EncodingCheck check;
+    report(progress, 0);
+    input.checkEncoding(check, [&](std::uint64_t read) {
+        report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
+    });
+    return check;
+}
 
 platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,
     const ConversionOptions& options, Progress* progress)

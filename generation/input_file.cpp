@@ -48,7 +48,8 @@ Input Input::standardInput()
     return Input(platform::InputFile::standardInput(), message::standardInputCannotBeRead, {});
 }
 
-void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
+void Input::readAll(const std::function<void(std::string_view)>& take,
+    const std::function<void(std::uint64_t)>& afterPiece)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
     std::uint64_t done = 0;
@@ -57,11 +58,36 @@ void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint
             = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), pieceSize); });
         if (got == 0)
             break;
-        writer.write(std::string_view(buffer.get(), got));
+        take(std::string_view(buffer.get(), got));
         done += got;
         if (afterPiece)
             afterPiece(done);
     }
+}
+
+void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
+{
+    try {
+        readAll([&](std::string_view piece) { writer.write(piece); }, afterPiece);
+        writer.finish();
+    } catch (const NotUtf8& error) {
+        const std::string line = std::to_string(error.line);
+        const std::string offset = std::to_string(error.offset);
+        throw NotUtf8Input(name_.empty() ? fill(message::standardInputNotUtf8, { {}, line, offset })
+                                         : fill(message::notUtf8, { name_, line, offset }),
+            error.chosen);
+    }
+}
+
+bool Input::checkEncoding(
+    EncodingCheck& check, const std::function<void(std::uint64_t)>& afterPiece)
+{
+    if (!file_.markPlace())
+        return false;
+    readAll([&](std::string_view piece) { check.look(piece); }, afterPiece);
+    check.finish();
+    withFailure(readFailure_, name_, [&] { file_.rewind(); });
+    return true;
 }
 
 void checkInputFile(const std::filesystem::path& path)

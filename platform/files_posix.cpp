@@ -95,6 +95,22 @@ std::uint64_t InputFile::size() const
     return static_cast<std::uint64_t>(info.st_size);
 }
 
+bool InputFile::markPlace()
+{
+    struct stat info { };
+    if (::fstat(fd(handle_), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const off_t place = ::lseek(fd(handle_), 0, SEEK_CUR);
+    place_ = place;
+    return place >= 0;
+}
+
+void InputFile::rewind()
+{
+    if (::lseek(fd(handle_), static_cast<off_t>(place_), SEEK_SET) < 0)
+        throwErrno();
+}
+
 TempFolder temporaryFolder()
 {
     const char* fromEnvironment = std::getenv("TMPDIR");

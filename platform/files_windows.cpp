@@ -78,6 +78,25 @@ std::uint64_t InputFile::size() const
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+bool InputFile::markPlace()
+{
+    const auto handle = reinterpret_cast<HANDLE>(handle_);
+    LARGE_INTEGER place {};
+    if (::GetFileType(handle) != FILE_TYPE_DISK
+        || !::SetFilePointerEx(handle, LARGE_INTEGER {}, &place, FILE_CURRENT))
+        return false;
+    place_ = place.QuadPart;
+    return true;
+}
+
+void InputFile::rewind()
+{
+    LARGE_INTEGER place {};
+    place.QuadPart = place_;
+    if (!::SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), place, nullptr, FILE_BEGIN))
+        throwLastError();
+}
+
 TempFolder temporaryFolder()
 {
     wchar_t folder[MAX_PATH + 2];

@@ -507,6 +507,100 @@ TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
     }
 }
 
+// UTF-8 as asked, or as the input's bytes decide; a file that is not UTF-8 is named with its
+// line and byte, and a file that --output replaces stays as it was.
+TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
+{
+    file("lodz.txt",
+        "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\r\n\xF0\x9F\x98\x80");
+    file("utf8.txt",
+        "Gr\xC3\xB6\xC3\x9F"
+        "e");
+    file("cp1252.txt",
+        "Zeile 1\r\nGr\xF6\xDF"
+        "e");
+    file("zwei.txt",
+        "weg\nGr\xC3\xB6\xC3\x9F"
+        "e");
+    file("alt.bas", "alt");
+    const std::string head = "Private Sub X ()\r\n  Dim msg As String\r\n";
+    const std::string lodz = head
+        + "  msg = msg + ChrW$(321) + \"\xF3"
+          "d\" + ChrW$(378) + \"\" + vbCrLf\r\n"
+        + "  msg = msg + ChrW$(55357) + \"\" + ChrW$(56832) + \"\"\r\nEnd Sub\r\n";
+    const std::string grosse = head
+        + "  msg = msg + \"Gr\xF6\xDF"
+          "e\"\r\nEnd Sub\r\n";
+    const std::string cp1252 = head + "  msg = msg + \"Zeile 1\" + vbCrLf\r\n"
+        + "  msg = msg + \"Gr\xF6\xDF"
+          "e\"\r\nEnd Sub\r\n";
+    const std::string notUtf8 = "zeilwerk-cli: Die Datei „cp1252.txt“ ist kein gültiges UTF-8: In "
+                                "Zeile 2 steht beim Byte 11 (ab 0 gezählt) keine gültige "
+                                "UTF-8-Folge.\n";
+    const struct {
+        const char* script;
+        int exitCode;
+        std::string out;
+        std::string err; // whole, or its start where it ends in "…"
+    } cases[] = {
+        { "\"$CLI\" --name X --encoding utf-8 lodz.txt", 0, lodz, "" },
+        { "\"$CLI\" --name X --encoding=auto lodz.txt", 0, lodz, "" },
+        { "\"$CLI\" --name X --encoding auto < lodz.txt", 0, lodz, "" },
+        { "cat lodz.txt | \"$CLI\" --name X --encoding auto", 0, lodz, "" },
+        { "\"$CLI\" --name X --encoding auto utf8.txt", 0, grosse, "" },
+        { "\"$CLI\" --name X --encoding auto cp1252.txt", 0, cp1252, "" },
+        { "cat cp1252.txt | \"$CLI\" --name X --encoding auto", 0, cp1252, "" },
+        { "\"$CLI\" --name X cp1252.txt", 0, cp1252, "" },
+        // The standard input read twice from where it stands, not from the file's start.
+        { "{ read -r weg; \"$CLI\" --name X --encoding auto; } < zwei.txt", 0, grosse, "" },
+        // A stream keeps what was written, up into the line.
+        { "\"$CLI\" --name X --encoding utf-8 cp1252.txt", 1,
+            head + "  msg = msg + \"Zeile 1\" + vbCrLf\r\n  msg = msg + \"Gr", notUtf8 },
+        { "\"$CLI\" --name X --encoding utf-8 --output alt.bas cp1252.txt", 1, "", notUtf8 },
+        { "\"$CLI\" --name X --encoding utf-8 < cp1252.txt", 1,
+            head + "  msg = msg + \"Zeile 1\" + vbCrLf\r\n  msg = msg + \"Gr",
+            "zeilwerk-cli: Die Standardeingabe ist kein gültiges UTF-8: In Zeile 2 steht beim "
+            "Byte 11 (ab 0 gezählt) keine gültige UTF-8-Folge.\n" },
+        // A pipe holds less than the first read asks for: UTF-8 is chosen before the stray
+        // byte arrives.
+        { "{ printf 'Gr\\303\\266\\303\\237e\\r\\n'; head -c 300000 /dev/zero | tr '\\0' a; "
+          "printf '\\377'; } | \"$CLI\" --name X --encoding auto > /dev/null",
+            1, "",
+            "zeilwerk-cli: Die Standardeingabe ist kein gültiges UTF-8: In Zeile 2 steht beim "
+            "Byte 300009 (ab 0 gezählt) keine gültige UTF-8-Folge. Die Eingabe wurde ab ihrem "
+            "ersten Byte über 7F als UTF-8 gelesen (--encoding auto), weil sie bis dahin "
+            "gültiges UTF-8 war; mit --encoding windows-1252 oder --encoding utf-8 ist die "
+            "Lesart selbst zu wählen.\n" },
+        { "\"$CLI\" --name X --encoding latin1 utf8.txt", 2, "",
+            "zeilwerk-cli: „latin1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 "
+            "oder auto."
+                + wrongCall },
+        { "\"$CLI\" --name X --max-line-length 39 --encoding utf-8 utf8.txt", 2, "",
+            "zeilwerk-cli: Die Zeilenlänge 39 ist zu klein für --encoding utf-8: Es müssen "
+            "mindestens 40 Zeichen sein, so lang wird die Anweisung für ein Zeichen als "
+            "„ChrW$(65535)“ samt „ + vbCrLf“."
+                + wrongCall },
+        { "\"$CLI\" --name X --max-line-length 40 --encoding auto lodz.txt", 0,
+            head
+                + "  msg = msg + ChrW$(321) + \"\xF3"
+                  "d\"\r\n  msg = msg + ChrW$(378) + \"\" + vbCrLf\r\n"
+                + "  msg = msg + ChrW$(55357) + \"\"\r\n  msg = msg + ChrW$(56832) + \"\"\r\nEnd "
+                  "Sub\r\n",
+            "" },
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+    EXPECT_EQ(read(work / "files" / "alt.bas"), "alt");
+    EXPECT_EQ(filesLeft(),
+        (std::vector<std::string> {
+            "alt.bas", "cp1252.txt", "hilfe.txt", "lodz.txt", "utf8.txt", "zwei.txt" }));
+}
+
 // The manual page says all that --help says: every option and every exit status.
 TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
 {
@@ -529,7 +623,7 @@ TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
     for (const std::string& option : helpOptions)
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
     for (const char* option :
-        { "--name", "--output", "--max-line-length", "--help", "--version" }) {
+        { "--name", "--output", "--max-line-length", "--encoding", "--help", "--version" }) {
         EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
     }

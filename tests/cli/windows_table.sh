@@ -60,6 +60,16 @@ check "a read-only file is refused" 1 \
     "[ \"\$(cat geschuetzt.bas)\" = alt ]" -- --name Hilfe --output geschuetzt.bas hilfe.txt
 check "NUL is written into" 0 "" "[ ! -e NUL ] && [ ! -e nul ] && [ -z \"\$(ls -A | grep -i zeilwerk)\" ]" \
     -- --name Hilfe --output NUL hilfe.txt
+printf '\xef\xbb\xbf\xc5\x81\xc3\xb3d\xc5\xba \xf0\x9f\x98\x80' > lodz.txt
+lodz='Private Sub X ()\r\n  Dim msg As String\r\n  msg = msg + ChrW$(321) + "\xf3d" + ChrW$(378) + " " + ChrW$(55357) + "" + ChrW$(56832) + ""\r\nEnd Sub\r\n'
+check "UTF-8 as asked, calls for what the code page lacks" 0 "" "printf '$lodz' | cmp - out" -- \
+    --name X --encoding utf-8 lodz.txt
+stdin=lodz.txt check "UTF-8 as the standard input's bytes decide" 0 "" "printf '$lodz' | cmp - out" -- \
+    --name X --encoding auto
+printf 'a\xfc' > 'Grüße.txt'
+check "not UTF-8: the line and the byte" 1 \
+    "zeilwerk-cli: Die Datei „Grüße.txt“ ist kein gültiges UTF-8: In Zeile 1 steht beim Byte 1 (ab 0 gezählt) keine gültige UTF-8-Folge." \
+    "true" -- --name X --encoding utf-8 'Grüße.txt'
 check "a missing file" 1 \
     "zeilwerk-cli: Die Datei „fehlt.txt“ kann nicht geöffnet werden: Die Datei oder ein Ordner des Pfades existiert nicht." \
     "true" -- --name X fehlt.txt

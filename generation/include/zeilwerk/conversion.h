@@ -4,6 +4,7 @@
 // program that holds the text afterwards (the window): a plain call that takes the file, the
 // name and the options and gives back the text, or says in a ConversionError why it cannot.
 
+#include "zeilwerk/encoding.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/files.h"
 
@@ -33,15 +34,24 @@ struct ConversionOptions {
     // No line of the text longer than this without its CR LF; 0 for no limit (see
     // ProcedureWriter).
     std::size_t maxLineLength = 0;
+    // How the file's bytes are read; Encoding::automatic is for streams, a file is looked at
+    // first (checkFileEncoding).
+    Encoding encoding = Encoding::windows1252;
     // Receives the conversion file; empty means the system's temporary folder.
     std::filesystem::path tempFolder;
 };
+
+// Reads the whole file `Datei` to see what it is (see EncodingCheck), reporting to
+// `progress` as convertFile does. Throws ConversionError for a file it cannot read, or
+// Cancelled.
+EncodingCheck checkFileEncoding(const std::filesystem::path& Datei, Progress* progress = nullptr);
 
 // Writes the procedure `name` (Windows-1252, taken as it is) for the text file `Datei` into
 // a conversion file and gives back its whole text, held without a copy where the system
 // allows (see platform::HeldBytes). The file is gone when the conversion ends, however it
 // ends (see platform::ScratchFile for the name it has meanwhile). Throws
-// ConversionError with the message for the user, or Cancelled when `progress` said so.
+// ConversionError with the message for the user (NotUtf8Input for a file read as UTF-8 that
+// is not), or Cancelled when `progress` said so.
 platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,
     const ConversionOptions& options = {}, Progress* progress = nullptr);
 

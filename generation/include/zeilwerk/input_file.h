@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zeilwerk/encoding.h"
+#include "zeilwerk/messages.h"
 #include "zeilwerk/platform/files.h"
 #include "zeilwerk/procedure_text.h"
 
@@ -19,6 +21,16 @@ inline constexpr std::size_t pieceSize = 1024 * 1024;
 // file and for anything that is not a regular file (a folder, a pipe, a device).
 void checkInputFile(const std::filesystem::path& path);
 
+// Input read as UTF-8 that is not: the message names the input, the line and the byte.
+class NotUtf8Input : public ConversionError {
+public:
+    NotUtf8Input(const std::string& message, bool chosen)
+        : ConversionError(message)
+        , chosen(chosen)
+    { }
+    bool chosen; // UTF-8 was Encoding::automatic's choice
+};
+
 // The text to convert: a file or the standard input, with the messages that name it.
 class Input {
 public:
@@ -27,11 +39,18 @@ public:
     static Input file(const std::filesystem::path& path);
     static Input standardInput();
 
-    // Hands all of the input to `writer`, piece by piece, and tells `afterPiece` how many
-    // bytes are read so far after each one. A read failure throws a ConversionError naming
-    // the input; what the writer's sink or `afterPiece` throws passes through.
+    // Hands all of the input to `writer`, piece by piece, and finishes it; tells `afterPiece`
+    // how many bytes are read so far after each piece. A read failure throws a
+    // ConversionError naming the input, input that is not UTF-8 where it is read as such a
+    // NotUtf8Input; what the writer's sink or `afterPiece` throws passes through.
     void readInto(
         ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
+
+    // Where the input can be read twice (a regular file, also as the standard input): shows
+    // all of it to `check`, goes back to where it began and returns true. Elsewhere (a pipe)
+    // reads nothing and returns false.
+    bool checkEncoding(
+        EncodingCheck& check, const std::function<void(std::uint64_t)>& afterPiece = {});
 
     // The size of the file as opened; 0 for the standard input.
     std::uint64_t size() const { return file_.size(); }
@@ -40,6 +59,8 @@ public:
 
 private:
     Input(platform::InputFile file, std::string_view readFailure, std::string name);
+    void readAll(const std::function<void(std::string_view)>& take,
+        const std::function<void(std::uint64_t)>& afterPiece);
 
     platform::InputFile file_;
     std::string_view readFailure_;

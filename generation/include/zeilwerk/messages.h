@@ -34,6 +34,13 @@ inline constexpr std::string_view isSocket
     = "„%1“ ist keine gewöhnliche Datei, sondern ein Socket, und kann nicht umgewandelt werden.";
 inline constexpr std::string_view notRegularFile
     = "„%1“ ist keine gewöhnliche Datei und kann nicht umgewandelt werden.";
+// %2 the line, counted from 1; %3 the byte's place, counted from 0.
+inline constexpr std::string_view notUtf8
+    = "Die Datei „%1“ ist kein gültiges UTF-8: In Zeile %2 steht beim Byte %3 (ab 0 gezählt) "
+      "keine gültige UTF-8-Folge.";
+inline constexpr std::string_view standardInputNotUtf8
+    = "Die Standardeingabe ist kein gültiges UTF-8: In Zeile %2 steht beim Byte %3 (ab 0 "
+      "gezählt) keine gültige UTF-8-Folge.";
 inline constexpr std::string_view outOfMemory
     = "Die Datei „%1“ ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht "
       "aus.";

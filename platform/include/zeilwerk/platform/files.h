@@ -99,11 +99,18 @@ public:
     // The size of a regular file when it was opened; 0 for the standard input.
     std::uint64_t size() const;
 
+    // Whether the input can be read a second time from where it stands now: true for a
+    // regular file, also as the standard input (which may stand inside it), whose place is
+    // then marked for rewind(); false for a pipe or a terminal.
+    bool markPlace();
+    void rewind();
+
 private:
     InputFile(); // the standard input, which stays open
 
     FileHandle owned_; // none for the standard input
     std::intptr_t handle_;
+    std::int64_t place_ = 0;
 };
 
 // The folder for temporary files as the environment gives it, and the variable it came
