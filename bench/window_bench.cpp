@@ -25,10 +25,11 @@ namespace {
 struct Answers : Dialogs {
     QString input;
     QString openFile(QWidget*, const OpenFileRequest&) override { return input; }
-    QString askText(QWidget*, const QString&, const QString&) override
+    TextAnswer askText(QWidget*, const TextRequest&) override
     {
-        return QStringLiteral("Bench");
+        return { QStringLiteral("Bench"), false };
     }
+    Answer ask(QWidget*, const Question&) override { return Answer::first; }
     void showError(QWidget*, const QString&, const QString& message) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(message));

@@ -14,6 +14,29 @@ struct OpenFileRequest {
     bool mustExist = true;
 };
 
+// A prompt with an empty entry field and one check box.
+struct TextRequest {
+    QString title;
+    QString message;
+    QString checkCaption;
+    bool checked = false;
+};
+struct TextAnswer {
+    QString text; // empty on cancel
+    bool checked = false; // the box as it was left
+};
+
+// A question with two answers and "Abbrechen": the first answer is the default (Return);
+// Escape and the close box cancel.
+struct Question {
+    QString title;
+    QString message;
+    QString first;
+    QString second;
+    QString cancel;
+};
+enum class Answer { first, second, cancel };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,8 +44,9 @@ public:
     // The chosen file's full path, or an empty text when the dialog was cancelled.
     virtual QString openFile(QWidget* parent, const OpenFileRequest& request) = 0;
 
-    // A prompt with an empty entry field; the typed text, or an empty text on cancel.
-    virtual QString askText(QWidget* parent, const QString& title, const QString& message) = 0;
+    virtual TextAnswer askText(QWidget* parent, const TextRequest& request) = 0;
+
+    virtual Answer ask(QWidget* parent, const Question& question) = 0;
 
     virtual void showError(QWidget* parent, const QString& title, const QString& message) = 0;
 };
@@ -31,6 +55,7 @@ public:
 class QtDialogs : public Dialogs {
 public:
     QString openFile(QWidget* parent, const OpenFileRequest& request) override;
-    QString askText(QWidget* parent, const QString& title, const QString& message) override;
+    TextAnswer askText(QWidget* parent, const TextRequest& request) override;
+    Answer ask(QWidget* parent, const Question& question) override;
     void showError(QWidget* parent, const QString& title, const QString& message) override;
 };

@@ -3,12 +3,14 @@
 #include "busy_work.h"
 #include "fixed_font.h"
 #include "held_text.h"
+#include "reading_question.h"
 #include "window_messages.h"
 #include "window_texts.h"
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
+#include "zeilwerk/procedure_text.h"
 #include "zeilwerk/windows1252.h"
 
 #include <QApplication>
@@ -24,6 +26,9 @@
 #include <new>
 
 namespace {
+// The longest line that the Visual Basic editor takes, for "Lange Zeilen teilen".
+constexpr std::size_t editorLineLength = 1023;
+
 // Places as designed, in pixels at 96 dots per inch (15 twips to a pixel).
 constexpr QSize designedSize(421, 293);
 constexpr QRect text1Place(0, 7, 421, 246);
@@ -124,8 +129,9 @@ void Form1::Command1_Click()
     FileinString(CommonDialog1.FileName);
 }
 
-// Asks for the procedure's name until one with more than blanks is given, then converts the
-// file. Inhalt and the pane change only when the conversion succeeds.
+// Asks for the procedure's name until one with more than blanks is given, then how the file
+// is to be read where that is a question, then converts it. Inhalt and the pane change only
+// when the conversion succeeds.
 void Form1::FileinString(const QString& Datei)
 {
     const std::filesystem::path path(Datei.toStdU16String());
@@ -137,14 +143,63 @@ void Form1::FileinString(const QString& Datei)
         return;
     }
     const std::string name = askName();
+    zeilwerk::ConversionOptions options;
+    options.maxLineLength = splitLines_ ? editorLineLength : 0;
+    if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(path, Datei))
+        options.encoding = *encoding;
+    else
+        return closeIfAsked();
+    longWork(text::converting, Datei, [&](BusyWork& busy) {
+        zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(path, name, options, &busy);
+        Text1->setPlainText(displayForm(text.view()));
+        Inhalt_ = std::move(text);
+    });
+    closeIfAsked();
+}
+
+// A file that begins with the byte order mark is UTF-8; one that is valid UTF-8 with a byte
+// above 7F may be either, and the user is asked; any other is Windows-1252. None where the
+// look at the file failed or was cancelled, or the question was.
+std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
+    const std::filesystem::path& path, const QString& Datei)
+{
+    zeilwerk::EncodingCheck check;
+    if (!longWork(text::checking, Datei,
+            [&](BusyWork& busy) { check = zeilwerk::checkFileEncoding(path, &busy); }))
+        return std::nullopt;
+    if (check.byteOrderMark())
+        return zeilwerk::Encoding::utf8;
+    if (!check.utf8())
+        return zeilwerk::Encoding::windows1252;
+    const QString shownFile
+        = QString::fromStdString(zeilwerk::nameText(QDir::toNativeSeparators(Datei).toStdString()));
+    switch (dialogs_.ask(this,
+        { text::applicationTitle.toString(), readingQuestion(shownFile, check.sample()),
+            text::readAsUtf8.toString(), text::readAsWindows1252.toString(),
+            text::cancelCaption.toString() })) {
+    case Answer::first:
+        return zeilwerk::Encoding::utf8;
+    case Answer::second:
+        return zeilwerk::Encoding::windows1252;
+    case Answer::cancel:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Runs `work` behind the progress dialog, the window taking no input meanwhile; a failure is
+// said once it takes input again. False when the work failed or was cancelled.
+bool Form1::longWork(
+    QStringView label, const QString& Datei, const std::function<void(BusyWork&)>& work)
+{
     std::string failure;
+    bool done = false;
     {
-        BusyWork busy(this, text::converting.toString());
+        BusyWork busy(this, label.toString());
         busy_ = &busy;
         try {
-            zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(path, name, {}, &busy);
-            Text1->setPlainText(displayForm(text.view()));
-            Inhalt_ = std::move(text);
+            work(busy);
+            done = true;
         } catch (const zeilwerk::Cancelled&) {
             // Ended by the user: nothing changed, nothing to say.
         } catch (const zeilwerk::ConversionError& error) {
@@ -155,20 +210,20 @@ void Form1::FileinString(const QString& Datei)
         }
         busy_ = nullptr;
     }
-    // Shown once the work has ended and the window takes input again.
     if (!failure.empty())
         showError(failure);
-    closeIfAsked();
+    return done;
 }
 
 std::string Form1::askName()
 {
     std::string name;
     while (zeilwerk::isBlankName(name)) {
-        const std::string typed
-            = dialogs_.askText(this, text::applicationTitle.toString(),
-                          text::namePrompt.toString())
-                  .toStdString(); // UTF-8
+        const TextAnswer answer = dialogs_.askText(this,
+            { text::applicationTitle.toString(), text::namePrompt.toString(),
+                text::splitLinesCaption.toString(), splitLines_ });
+        splitLines_ = answer.checked;
+        const std::string typed = answer.text.toStdString(); // UTF-8
         // Nothing of the name is changed silently: a character the text cannot hold is said.
         if (const std::string_view outside = zeilwerk::firstOutsideWindows1252(typed);
             !outside.empty()) {
@@ -176,7 +231,13 @@ std::string Form1::askName()
                 zeilwerk::message::nameOutsideCodePage, { zeilwerk::nameText(outside) }));
             continue;
         }
-        name = zeilwerk::procedureName(typed);
+        const std::string candidate = zeilwerk::procedureName(typed);
+        if (splitLines_ && !zeilwerk::isBlankName(candidate)
+            && !zeilwerk::ProcedureWriter::headerFits(candidate, editorLineLength)) {
+            showError(text::message::nameTooLongForEditor);
+            continue;
+        }
+        name = candidate;
     }
     return name;
 }

@@ -6,10 +6,14 @@
 #include "common_dialog.h"
 #include "dialogs.h"
 #include "resizer.h"
+#include "zeilwerk/encoding.h"
 #include "zeilwerk/platform/files.h"
 
 #include <QWidget>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +48,10 @@ private:
     void Command3_Click();
     void FileinString(const QString& Datei);
     std::string askName();
+    std::optional<zeilwerk::Encoding> chooseEncoding(
+        const std::filesystem::path& path, const QString& Datei);
+    bool longWork(
+        QStringView label, const QString& Datei, const std::function<void(BusyWork&)>& work);
     void showError(std::string_view message);
     void closeIfAsked();
     QString droppedFile(const QDropEvent* event) const;
@@ -60,4 +68,5 @@ private:
     zeilwerk::platform::HeldBytes Inhalt_;
     BusyWork* busy_ = nullptr; // the long work under way, if any
     bool closeWhenDone_ = false;
+    bool splitLines_ = false; // the prompt's check box, as it was left
 };

@@ -1,9 +1,15 @@
 #include "dialogs.h"
 #include "name_only_icons.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
@@ -18,16 +24,46 @@ QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtDialogs::askText(QWidget* parent, const QString& title, const QString& message)
+TextAnswer QtDialogs::askText(QWidget* parent, const TextRequest& request)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(message);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(QString());
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.textValue();
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(request.message, &dialog);
+    label->setWordWrap(true);
+    auto* entry = new QLineEdit(&dialog);
+    entry->setObjectName(QStringLiteral("entry"));
+    auto* box = new QCheckBox(request.checkCaption, &dialog);
+    box->setObjectName(QStringLiteral("check"));
+    box->setChecked(request.checked);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    label->setBuddy(entry);
+    layout->addWidget(label);
+    layout->addWidget(entry);
+    layout->addWidget(box);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    entry->setFocus();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return { accepted ? entry->text() : QString(), box->isChecked() };
+}
+
+Answer QtDialogs::ask(QWidget* parent, const Question& question)
+{
+    QMessageBox box(
+        QMessageBox::Question, question.title, question.message, QMessageBox::NoButton, parent);
+    QPushButton* first = box.addButton(question.first, QMessageBox::AcceptRole);
+    QPushButton* second = box.addButton(question.second, QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(question.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(first);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == first)
+        return Answer::first;
+    if (box.clickedButton() == second)
+        return Answer::second;
+    return Answer::cancel;
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& message)

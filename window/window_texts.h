@@ -18,6 +18,17 @@ inline constexpr QStringView copying = u"Der Text wird in die Ablage gelegt …"
 inline constexpr QStringView cancelCaption = u"Abbrechen";
 inline constexpr QStringView namePrompt
     = u"Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
+inline constexpr QStringView splitLinesCaption
+    = u"Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)";
+inline constexpr QStringView checking = u"Die Datei wird geprüft …";
+// The question whether a file that is valid UTF-8 is read so: %1 the file, %2 and %3 its
+// first line with a character above 7F, read each way.
+inline constexpr QStringView readingQuestion
+    = u"Die Datei „%1“ ist gültiges UTF-8, kann aber auch Windows-1252 sein. Ihre erste Zeile "
+      u"mit Umlauten oder anderen Sonderzeichen lautet\n\nals UTF-8:\n%2\n\nals "
+      u"Windows-1252:\n%3\n\nWie soll die Datei gelesen werden?";
+inline constexpr QStringView readAsUtf8 = u"Als &UTF-8 lesen";
+inline constexpr QStringView readAsWindows1252 = u"Als &Windows-1252 lesen";
 // Follows, on a line of its own, the part of a long text that the pane shows.
 inline constexpr QStringView cutNotice = u"DER REST WIRD NICHTMEHR ANGEZEIGT!!!";
 } // namespace text

@@ -173,4 +173,29 @@ main=$(window Quellfass)
 answer_prompt
 copy_and_compare "$main" "named on the command line"
 close_with_alt_e "$main"
+
+# A UTF-8 file: after the name, the question how to read it, answered with Return (UTF-8).
+printf 'Gr\xc3\xb6\xc3\x9fe \xc5\x81\xc3\xb3d\xc5\xba' > "$work/utf8.txt"
+printf '%s\r\n' \
+    'Private Sub Hilfe ()' \
+    '  Dim msg As String' \
+    '  msg = msg + "Größe " + ChrW$(321) + "ód" + ChrW$(378) + ""' \
+    'End Sub' > "$work/expected.txt"
+printf '' | xclip -selection clipboard
+start "$work/utf8.txt"
+main=$(window Quellfass)
+prompt=$(window Zeilwerk)
+focus "$prompt" || fail "the name prompt is gone"
+xdotool type --delay 10 "Hilfe"
+xdotool key Return
+for _ in $(seq 600); do
+    windows Zeilwerk | grep -qx "$prompt" || break
+    sleep 0.1
+done
+question=$(window Zeilwerk)
+focus "$question" || fail "the question is gone"
+xdotool key Return
+no_window Zeilwerk
+copy_and_compare "$main" "a UTF-8 file read as UTF-8"
+close_with_alt_e "$main"
 echo "1 passed, 0 failed"

@@ -33,12 +33,21 @@ struct ScriptedDialogs : Dialogs {
         lastRequest = request;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
-    QString askText(QWidget*, const QString& title, const QString& message) override
+    TextAnswer askText(QWidget*, const TextRequest& request) override
     {
         calls << QStringLiteral("Name");
-        askedTitle = title;
-        askedMessage = message;
-        return names.isEmpty() ? QStringLiteral("Ersatz") : names.takeFirst();
+        askedTitle = request.title;
+        askedMessage = request.message;
+        checkCaption = request.checkCaption;
+        checkShown << request.checked;
+        const bool checked = checks.isEmpty() ? request.checked : checks.takeFirst();
+        return { names.isEmpty() ? QStringLiteral("Ersatz") : names.takeFirst(), checked };
+    }
+    Answer ask(QWidget*, const Question& question) override
+    {
+        calls << QStringLiteral("Frage");
+        asked = question;
+        return answers.isEmpty() ? Answer::cancel : answers.takeFirst();
     }
     void showError(QWidget*, const QString& title, const QString& message) override
     {
@@ -46,7 +55,11 @@ struct ScriptedDialogs : Dialogs {
         errorTitle = title;
         errors << message;
     }
-    QString askedTitle, askedMessage, errorTitle;
+    QString askedTitle, askedMessage, errorTitle, checkCaption;
+    QList<bool> checks; // how the user leaves the prompt's check box
+    QList<bool> checkShown; // how the prompt showed it
+    QList<Answer> answers;
+    Question asked;
 };
 
 QString qt(std::string_view held)
@@ -218,6 +231,107 @@ private slots:
             QStringList({ "Der Name der Prozedur enthält „名“, ein Zeichen, "
                           "das es in Windows-1252 nicht gibt." }));
         QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
+    }
+
+    // A file that may be read either way gets one question; any other is read without one.
+    void asksHowToReadOnlyWhatMayBeEitherEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("statement"); // none: Inhalt keeps what it held
+        const QByteArray utf8 = "Gr\xC3\xB6\xC3\x9F"
+                                "e \xC5\x81";
+        const QStringList asked = { "Datei", "Name", "Frage" };
+        QTest::newRow("read as UTF-8") << utf8 << QList { Answer::first } << asked
+                                       << QByteArray("\"Gr\xF6\xDF"
+                                                     "e \" + ChrW$(321) + \"\"");
+        QTest::newRow("read as Windows-1252")
+            << utf8 << QList { Answer::second } << asked << QByteArray("\"" + utf8 + "\"");
+        QTest::newRow("cancelled, also by Escape and the close box")
+            << utf8 << QList { Answer::cancel } << asked << QByteArray();
+        QTest::newRow("the byte order mark: UTF-8 without a question")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\xC5\x81")
+            << QList<Answer>() << QStringList { "Datei", "Name" }
+            << QByteArray("\"a\" + ChrW$(321) + \"\"");
+        QTest::newRow("not UTF-8: Windows-1252 without a question") << QByteArray(
+            "Gr\xF6\xDF"
+            "e") << QList<Answer>() << QStringList { "Datei", "Name" }
+                                                                    << QByteArray("\"Gr\xF6\xDF"
+                                                                                  "e\"");
+        QTest::newRow("plain ASCII: no question")
+            << QByteArray("abc") << QList<Answer>() << QStringList { "Datei", "Name" }
+            << QByteArray("\"abc\"");
+    }
+
+    void asksHowToReadOnlyWhatMayBeEitherEncoding()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QStringList, calls);
+        QFETCH(QByteArray, statement);
+        Form1 form(dialogs);
+        convert(form, file("vorher.txt", "vorher"), QStringLiteral("Vorher"));
+        const std::string before(form.Inhalt());
+        dialogs = ScriptedDialogs();
+        dialogs.answers = answers;
+        convert(form, file("Grüße.txt", content), QStringLiteral("Text"));
+        QCOMPARE(dialogs.calls, calls);
+        QVERIFY(dialogs.errors.isEmpty());
+        if (statement.isEmpty()) {
+            QCOMPARE(std::string(form.Inhalt()), before);
+        } else {
+            QCOMPARE(qt(form.Inhalt()),
+                qt("Private Sub Text ()\r\n  Dim msg As String\r\n  msg = msg + "
+                    + statement.toStdString() + "\r\nEnd Sub\r\n"));
+        }
+        if (!answers.isEmpty()) {
+            QCOMPARE(dialogs.asked.title, QStringLiteral("Zeilwerk"));
+            QCOMPARE(dialogs.asked.first, QStringLiteral("Als &UTF-8 lesen"));
+            QCOMPARE(dialogs.asked.second, QStringLiteral("Als &Windows-1252 lesen"));
+            QCOMPARE(dialogs.asked.cancel, QStringLiteral("Abbrechen"));
+            const QString& message = dialogs.asked.message;
+            QVERIFY2(message.contains(QStringLiteral("Grüße.txt")), qPrintable(message));
+            QVERIFY2(
+                message.contains(QStringLiteral("als UTF-8:\nGröße Ł\n")), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("als Windows-1252:\nGrÃ¶ÃŸe Å\uFFFD\n")),
+                qPrintable(message));
+        }
+    }
+
+    // Lines within the Visual Basic editor's 1023 characters while the prompt's check box is
+    // on; the box keeps its state from one prompt to the next.
+    void splitsLongLinesWhileTheBoxIsOn()
+    {
+        Form1 form(dialogs);
+        const QString path = file("lang.txt", QByteArray(3000, 'x'));
+        dialogs.checks = { true };
+        convert(form, path, QStringLiteral("Lang"));
+        QCOMPARE(dialogs.checkCaption,
+            QStringLiteral("Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)"));
+        const QStringList split = qt(form.Inhalt()).split(QStringLiteral("\r\n"));
+        QCOMPARE(split.size(), 8); // header, declaration, three pieces, End Sub, ""
+        for (const QString& line : split)
+            QVERIFY(line.size() <= 1023);
+
+        // Still on at the next prompt; a header the limit cannot hold is said, and asked again.
+        dialogs.checks = { true, true };
+        dialogs.names = { QString(1020, 'N'), QStringLiteral("Lang") };
+        dialogs.files = { path };
+        command(form, 1)->click();
+        QCOMPARE(dialogs.checkShown, QList<bool>({ false, true, true }));
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(dialogs.errors.first().startsWith(
+            QStringLiteral("Der Name der Prozedur ist zu lang für Zeilen von höchstens 1023")));
+        // The answer that gave the name was the one with the box on: split again.
+        QCOMPARE(qt(form.Inhalt()).count(QStringLiteral("\r\n")), 7);
+
+        dialogs.checks = { false };
+        dialogs.names = { QStringLiteral("Lang") };
+        dialogs.files = { path };
+        command(form, 1)->click();
+        QCOMPARE(qt(form.Inhalt()).count(QStringLiteral("\r\n")), 4);
     }
 
     void buttonsAreNeverSmallerThanTheirCaptions()
