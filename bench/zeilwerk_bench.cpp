@@ -54,6 +54,27 @@ std::string ordinaryText(std::size_t size)
     return text;
 }
 
+// Russian prose in UTF-8: nearly every character becomes a ChrW$ call.
+std::string cyrillicText(std::size_t size)
+{
+    static const char* words[] = { "Съешь", "же", "ещё", "этих", "мягких", "французских", "булок,",
+        "да", "выпей", "чаю.", "\"Широкая\"", "электрификация", "южных", "губерний" };
+    std::mt19937 random(7);
+    std::string text;
+    text.reserve(size + 100);
+    std::size_t lineStart = 0;
+    while (text.size() < size) {
+        text += words[random() % std::size(words)];
+        if (text.size() - lineStart >= 100 + random() % 20) {
+            text += "\r\n";
+            lineStart = text.size();
+        } else {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
 std::string halfQuotes(std::size_t size)
 {
     std::string line(size, 'a');
@@ -287,6 +308,29 @@ int main(int argc, char** argv)
             static_cast<double>(plainLineOutput) / static_cast<double>(limited),
             "per output byte, against no limit; at most 2");
     }
+
+    // Reading UTF-8: German prose (the ordinary text, whose umlauts are UTF-8) against the
+    // same file read as Windows-1252, and Russian prose, nearly all calls, per output byte.
+    std::printf("\nReading UTF-8, %d rounds in turn:\n", rounds);
+    const std::vector<std::string> asUtf8 = { "--encoding", "utf-8" };
+    const Turns german = inTurn(cliTo(input, {}, asUtf8), copy, cliTo(input, {}), copy);
+    printTurns("(i) German prose as UTF-8 against as Windows-1252, per input byte", german, 1.0,
+        "at most 1.3");
+    std::printf("    peak memory %.1f MB\n", german.peakA);
+    const fs::path cyrillicInput = work / "cyrillic.txt";
+    std::ofstream(cyrillicInput, std::ios::binary) << cyrillicText(100'000'000);
+    runChild(cliTo(cyrillicInput, {}, asUtf8), cliOut);
+    const std::size_t cyrillicOutput = fs::file_size(cliOut);
+    const Turns cyrillic = inTurn(cliTo(cyrillicInput, {}, asUtf8), copy, cliTo(input, {}), copy);
+    printTurns("(i) Russian prose as UTF-8, per output byte against (e)", cyrillic,
+        static_cast<double>(ordinaryOutput) / static_cast<double>(cyrillicOutput), "at most 2");
+    std::printf("    %.1f MB in, %.1f MB out; peak memory %.1f MB\n",
+        fs::file_size(cyrillicInput) / MB, cyrillicOutput / MB, cyrillic.peakA);
+    // The whole file is looked at first with auto; memory stays that of a 100 MB run.
+    const ChildRun automatic = runChild(cliTo(bigInput, {}, { "--encoding", "auto" }), copy);
+    std::printf("(i) --encoding auto, 1 GB German prose: %.2f s, peak memory %.1f MB (as for "
+                "100 MB)\n",
+        automatic.seconds, automatic.peakMB);
 
 #ifdef ZEILWERK_WINDOW_BENCH
     // The window, offscreen, in a process of its own: its conversion against the command

@@ -99,6 +99,21 @@ inline std::size_t findAboveAscii(const char* data, std::size_t size)
     return size;
 }
 
+// Copies 16 bytes from `in` to `out` (both have them) and returns how many of them, from the
+// first, are below 80: the copy and the search for the next byte above 7F in one step.
+inline std::size_t copyAscii16(const char* in, char* out)
+{
+#ifdef ZEILWERK_SCAN_SSE2
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(block));
+    return mask == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(mask));
+#else
+    std::memcpy(out, in, 16);
+    return findAboveAscii(in, 16);
+#endif
+}
+
 #ifdef ZEILWERK_SCAN_AVX2
 // Thirty-two bytes at a time. Only for code that runs where the processor has AVX2 (see
 // ProcedureWriter).

@@ -62,23 +62,22 @@ void TextBuffer::flush()
 char* putCall(char* out, unsigned unit)
 {
     out = put(out, pieces::callStart);
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + unit % 10);
+    const std::size_t digits = callSize(unit) - pieces::callStart.size() - 1;
+    for (std::size_t i = digits; i > 0; --i) {
+        out[i - 1] = static_cast<char>('0' + unit % 10);
         unit /= 10;
-    } while (unit != 0);
-    while (count > 0)
-        *out++ = digits[--count];
-    *out++ = pieces::callEnd;
-    return out;
+    }
+    out[digits] = pieces::callEnd;
+    return out + digits + 1;
 }
 
 std::size_t callSize(unsigned unit)
 {
-    std::size_t digits = 1;
-    for (; unit >= 10; unit /= 10)
-        ++digits;
+    const std::size_t digits = unit < 10 ? 1
+        : unit < 100                     ? 2
+        : unit < 1000                    ? 3
+        : unit < 10000                   ? 4
+                                         : 5;
     return pieces::callStart.size() + digits + 1;
 }
 

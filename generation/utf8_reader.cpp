@@ -13,8 +13,6 @@ namespace zeilwerk {
 
 namespace {
 constexpr std::size_t collectedSize = 64 * 1024;
-// A run without bytes above 7F at least this long goes to the writer as it is, uncopied.
-constexpr std::size_t directRun = 4096;
 constexpr char32_t byteOrderMark = 0xFEFF;
 
 std::size_t sequenceLength(unsigned char lead)
@@ -123,14 +121,37 @@ void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
             character(cp, at);
         }
     }
+    // Bytes below 80 and the code page's characters go straight into the collected bytes,
+    // through a pointer held in a register; room for a 16-byte copy is kept at their end.
     const unsigned char* const begin = in;
     const std::uint64_t base = offset_;
+    char* const bytes = bytes_.get();
+    char* out = bytes + used_;
+    char* const outLimit = bytes + collectedSize - 16;
     while (in < end) {
-        const std::size_t run = findAboveAscii(reinterpret_cast<const char*>(in), end - in);
-        putBytes(reinterpret_cast<const char*>(in), run);
-        in += run;
-        if (in == end)
-            break;
+        if (out >= outLimit) {
+            used_ = static_cast<std::size_t>(out - bytes);
+            passBytes();
+            out = bytes;
+        }
+        if (end - in >= 16) {
+            const std::size_t ascii = copyAscii16(reinterpret_cast<const char*>(in), out);
+            in += ascii;
+            out += ascii;
+            if (ascii == 16)
+                continue;
+        } else if (*in < 0x80) {
+            *out++ = static_cast<char>(*in++);
+            continue;
+        }
+        // Latin-1 above 9F, two bytes, is the code page's byte of the same value.
+        if ((in[0] == 0xC2 || in[0] == 0xC3) && end - in >= 2 && (in[1] & 0xC0) == 0x80
+            && (in[0] == 0xC3 || in[1] >= 0xA0)) {
+            *out++ = static_cast<char>(((in[0] & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+            continue;
+        }
+        used_ = static_cast<std::size_t>(out - bytes);
         const std::uint64_t at = base + (in - begin);
         switch (readUtf8(in, end - in, cp, length)) {
         case Utf8Step::cutOff:
@@ -144,7 +165,9 @@ void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
             character(cp, at);
             in += length;
         }
+        out = bytes + used_;
     }
+    used_ = static_cast<std::size_t>(out - bytes);
     offset_ = base + (end - begin);
 }
 
@@ -166,19 +189,6 @@ void Utf8Reader::character(char32_t cp, std::uint64_t at)
         lines_.writeCall(static_cast<unsigned>(0xD800 + (cp >> 10)));
         lines_.writeCall(static_cast<unsigned>(0xDC00 + (cp & 0x3FF)));
     }
-}
-
-void Utf8Reader::putBytes(const char* bytes, std::size_t size)
-{
-    if (size >= directRun) {
-        passBytes();
-        lines_.write(std::string_view(bytes, size));
-        return;
-    }
-    if (collectedSize - used_ < size)
-        passBytes();
-    std::memcpy(bytes_.get() + used_, bytes, size);
-    used_ += size;
 }
 
 void Utf8Reader::passBytes()

@@ -25,7 +25,6 @@ private:
     void choose(std::string_view input);
     void decode(const unsigned char* in, const unsigned char* end);
     void character(char32_t cp, std::uint64_t at);
-    void putBytes(const char* bytes, std::size_t size);
     void passBytes();
     [[noreturn]] void fail(std::uint64_t at);
 

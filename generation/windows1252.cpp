@@ -49,6 +49,11 @@ int windows1252Byte(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<int>(cp);
+    // The bytes 80 to 9F stand for these ranges only: most text outside the code page (any
+    // script but Latin) is turned away without a search.
+    if ((cp > 0x9D && cp < 0x152) || (cp > 0x192 && cp < 0x2C6) || (cp > 0x2DC && cp < 0x2013)
+        || cp > 0x2122)
+        return -1;
     for (std::size_t i = 0; i < upperControlRange.size(); ++i) {
         if (upperControlRange[i] == cp)
             return static_cast<int>(0x80 + i);
