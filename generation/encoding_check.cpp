@@ -41,9 +41,9 @@ void EncodingCheck::look(std::string_view piece)
 
 void EncodingCheck::finish()
 {
-    if (pendingSize_ > 0)
+    if (!cut_.empty())
         valid_ = false; // cut off by the end of the input
-    pendingSize_ = 0;
+    cut_.clear();
     if (!beyondAscii_)
         sample_ = {}; // nothing to show
 }
@@ -52,22 +52,15 @@ void EncodingCheck::validate(const unsigned char* in, const unsigned char* end)
 {
     char32_t cp;
     std::size_t length;
-    if (pendingSize_ > 0) {
-        unsigned char joined[4];
-        std::memcpy(joined, pending_, pendingSize_);
-        const std::size_t taken = std::min<std::size_t>(4 - pendingSize_, end - in);
-        std::memcpy(joined + pendingSize_, in, taken);
-        switch (readUtf8(joined, pendingSize_ + taken, cp, length)) {
+    if (!cut_.empty()) {
+        switch (cut_.complete(in, end, cp)) {
         case Utf8Step::cutOff:
-            std::memcpy(pending_ + pendingSize_, in, taken);
-            pendingSize_ += taken;
             return;
         case Utf8Step::malformed:
             valid_ = false;
             return;
         case Utf8Step::character:
-            in += length - pendingSize_;
-            pendingSize_ = 0;
+            break;
         }
     }
     while (in < end) {
@@ -76,8 +69,7 @@ void EncodingCheck::validate(const unsigned char* in, const unsigned char* end)
             return;
         switch (readUtf8(in, end - in, cp, length)) {
         case Utf8Step::cutOff:
-            pendingSize_ = end - in;
-            std::memcpy(pending_, in, pendingSize_);
+            cut_.keep(in, end - in);
             return;
         case Utf8Step::malformed:
             valid_ = false;

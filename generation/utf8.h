@@ -4,12 +4,12 @@
 // Well-formed means as the Unicode standard's table of well-formed byte sequences says: no
 // overlong form, no surrogate, nothing above U+10FFFF.
 
+#include "zeilwerk/encoding.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace zeilwerk {
-
-enum class Utf8Step { character, malformed, cutOff };
 
 // Reads the sequence at `at`, of which `available` bytes are there (at least one). On a
 // character, `cp` and `length` are set; `cutOff` says that the bytes there begin a

@@ -99,27 +99,16 @@ void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
 {
     char32_t cp;
     std::size_t length;
-    if (pendingSize_ > 0) {
-        // The sequence that the last piece cut off, with the bytes that end it.
-        unsigned char joined[4];
-        std::memcpy(joined, pending_, pendingSize_);
-        const std::size_t taken = std::min<std::size_t>(4 - pendingSize_, end - in);
-        std::memcpy(joined + pendingSize_, in, taken);
-        const std::uint64_t at = offset_ - pendingSize_;
-        switch (readUtf8(joined, pendingSize_ + taken, cp, length)) {
-        case Utf8Step::cutOff:
-            std::memcpy(pending_ + pendingSize_, in, taken);
-            pendingSize_ += taken;
-            offset_ += taken;
+    if (!cut_.empty()) {
+        const std::uint64_t at = offset_ - cut_.size();
+        const unsigned char* const from = in;
+        const Utf8Step step = cut_.complete(in, end, cp);
+        offset_ += in - from;
+        if (step == Utf8Step::cutOff)
             return;
-        case Utf8Step::malformed:
+        if (step == Utf8Step::malformed)
             fail(at);
-        case Utf8Step::character:
-            in += length - pendingSize_;
-            offset_ += length - pendingSize_;
-            pendingSize_ = 0;
-            character(cp, at);
-        }
+        character(cp, at);
     }
     // Bytes below 80 and the code page's characters go straight into the collected bytes,
     // through a pointer held in a register; room for a 16-byte copy is kept at their end.
@@ -155,8 +144,7 @@ void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
         const std::uint64_t at = base + (in - begin);
         switch (readUtf8(in, end - in, cp, length)) {
         case Utf8Step::cutOff:
-            pendingSize_ = end - in;
-            std::memcpy(pending_, in, pendingSize_);
+            cut_.keep(in, end - in);
             in = end;
             break;
         case Utf8Step::malformed:
@@ -211,8 +199,8 @@ void Utf8Reader::finish()
         reading_ = Reading::windows1252;
         write(std::exchange(undecided_, {}));
     }
-    if (reading_ == Reading::utf8 && pendingSize_ > 0)
-        fail(offset_ - pendingSize_);
+    if (reading_ == Reading::utf8 && !cut_.empty())
+        fail(offset_ - cut_.size());
     passBytes();
 }
 

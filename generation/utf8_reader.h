@@ -6,6 +6,7 @@
 // decides (see Encoding::automatic).
 
 #include "line_writers.h"
+#include "zeilwerk/encoding.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,7 @@ private:
     const bool automatic_;
     Reading reading_;
     std::uint64_t offset_ = 0; // of the next byte of the input
-    unsigned char pending_[4] = {}; // a sequence that the last piece cut off
-    std::size_t pendingSize_ = 0;
+    CutSequence cut_; // a sequence that the last piece cut off
     std::string undecided_; // from the first byte above 7F, until the choice falls
     std::size_t missing_ = 0; // bytes that end the sequence undecided_ ends in
     // Windows-1252 bytes for the writer, collected between calls.

@@ -5,6 +5,7 @@
 // with its UTF-16 code unit, ChrW$(n), two for a character above U+FFFF; a byte order mark
 // at the start is not part of the text.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -36,6 +37,27 @@ public:
     std::uint64_t line; // from 1; CR LF is one line end
     std::uint64_t offset; // of the sequence's first byte, from 0, a byte order mark included
     bool chosen; // UTF-8 was Encoding::automatic's choice
+};
+
+// How a UTF-8 sequence reads: as a character, malformed, or as the well-formed start of one
+// that needs more bytes than there are.
+enum class Utf8Step { character, malformed, cutOff };
+
+// A sequence that the end of one piece of the input cut off, completed from the next.
+class CutSequence {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    void keep(const unsigned char* at, std::size_t size);
+    void clear() { size_ = 0; }
+
+    // Reads the sequence with the bytes from `in` on that it still needs, and moves `in` past
+    // those; still cut off, it keeps all of them. Afterwards empty unless still cut off.
+    Utf8Step complete(const unsigned char*& in, const unsigned char* end, char32_t& cp);
+
+private:
+    unsigned char bytes_[4] = {};
+    std::size_t size_ = 0;
 };
 
 // A look at the whole input before it is converted, piece by piece: what Encoding::automatic
@@ -72,8 +94,7 @@ private:
     bool bom_ = false;
     bool valid_ = true;
     bool beyondAscii_ = false;
-    unsigned char pending_[4] = {}; // a sequence that the last piece cut off
-    std::size_t pendingSize_ = 0;
+    CutSequence cut_;
     Sample sample_;
     bool sampling_ = false;
     std::size_t sampleCharacters_ = 0;
