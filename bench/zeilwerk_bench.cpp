@@ -356,11 +356,13 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         last = window(input);
         fs::remove(cliOut); // a new file, as the window's conversion file is
-        const ChildRun cli = runChild(cliTo(input, {}), cliOut);
+        // The same work on both sides: the window looks at the file first and, as answered,
+        // reads its umlauts as UTF-8.
+        const ChildRun cli = runChild(cliTo(input, {}, { "--encoding", "auto" }), cliOut);
         throughput.push_back(cli.seconds / last.seconds);
     }
-    printSpread(
-        "(h) window conversion, throughput against the command line", throughput, "at least 0.7");
+    printSpread("(h) window conversion, throughput against zeilwerk-cli --encoding auto",
+        throughput, "at least 0.7");
     std::printf("    memory above idle, as a multiple of the %.1f MB output: after converting "
                 "%.2f, after In Ablage %.2f, while pasted %.2f (at most 2.0)\n",
         last.output / MB, last.converted / last.output, last.copied / last.output,
