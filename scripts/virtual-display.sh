@@ -3,7 +3,9 @@
 # its races: the server picks a free display itself and says which once it accepts
 # connections (-displayfd), so two runs at once never share one and the command never
 # starts early; and the server has ended before this script does, so the next run cannot
-# meet it. Only the holder of the cookie in a private file may connect.
+# meet it. Only the holder of the cookie in a private file may connect. The server does not
+# reset when its last client leaves (-noreset): a program started right after another has
+# ended would otherwise find it resetting and fail to connect.
 #
 #   virtual-display.sh [-s "SERVER ARGUMENTS"] COMMAND [ARGUMENT...]
 set -euo pipefail
@@ -33,7 +35,7 @@ echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
     xauth -q -f "$XAUTHORITY" nmerge -
 
 mkfifo "$dir/ready"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp "${server[@]}" 3> "$dir/ready" \
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset "${server[@]}" 3> "$dir/ready" \
     2> "$dir/server.log" &
 xvfb=$!
 number=""
