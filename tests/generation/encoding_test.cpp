@@ -49,27 +49,6 @@ std::vector<std::string> bytewise(const std::string& input)
     return pieces;
 }
 
-std::string utf8(char32_t cp)
-{
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
 void appendUtf16(std::u16string& text, char32_t cp)
 {
     if (cp < 0x10000) {
@@ -170,7 +149,7 @@ TEST(Utf8Input, BuildsTheDecodedTextWhateverTheLimitAndThePieces)
             // U+FEFF first is the byte order mark, not a character of the text.
             if (!(input.empty() && cp == 0xFEFF))
                 appendUtf16(expected, cp);
-            input += utf8(cp);
+            input += test::utf8(cp);
         }
         const std::size_t limit = round % 3 == 0 ? 0 : 40 + random() % 80;
         const std::string whole = converted(input, Encoding::utf8, limit);

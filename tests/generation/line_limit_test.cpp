@@ -26,23 +26,6 @@ std::string limited(std::string_view input, std::size_t maxLineLength, std::size
     return text;
 }
 
-// The lines of the input joined by CR LF, as the procedure builds them.
-std::string joinedLines(const std::string& input)
-{
-    std::string joined;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        if (input[i] == '\r' || input[i] == '\n') {
-            if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n')
-                ++i;
-            if (i + 1 < input.size())
-                joined += "\r\n";
-        } else {
-            joined += input[i];
-        }
-    }
-    return joined;
-}
-
 } // namespace
 
 TEST(LineLimit, SplitsOnlyWhatDoesNotFit)
@@ -114,7 +97,7 @@ TEST(LineLimit, KeepsEveryLineWithinTheLimitAndBuildsTheSameText)
         const std::string text = limited(input, limit, 1 + random() % 700, flush);
         for (const std::string& line : statements(text))
             ASSERT_LE(line.size(), limit) << line;
-        ASSERT_EQ(evaluate(statements(text)), test::characters(joinedLines(input))) << input;
+        ASSERT_EQ(evaluate(statements(text)), test::characters(test::joinedLines(input))) << input;
         // A line that fits stays one statement: with a large limit nothing is split.
         if (round % 50 == 0) {
             ASSERT_EQ(limited(input, 100000), zeilwerk::procedureText("P", input));

@@ -23,6 +23,28 @@ inline std::vector<std::string> statements(const std::string& text)
     return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
 }
 
+// The UTF-8 bytes of one character.
+inline std::string utf8(char32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 // The text of Windows-1252 bytes.
 inline std::u16string characters(std::string_view bytes)
 {
@@ -30,6 +52,23 @@ inline std::u16string characters(std::string_view bytes)
     for (const char c : bytes)
         text += zeilwerk::windows1252Character(static_cast<unsigned char>(c));
     return text;
+}
+
+// The lines of the input joined by CR LF, as the procedure builds them.
+inline std::string joinedLines(const std::string& input)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' || input[i] == '\n') {
+            if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n')
+                ++i;
+            if (i + 1 < input.size())
+                joined += "\r\n";
+        } else {
+            joined += input[i];
+        }
+    }
+    return joined;
 }
 
 // What the statements build in msg, as Visual Basic would run them.
