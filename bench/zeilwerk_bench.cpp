@@ -332,6 +332,17 @@ int main(int argc, char** argv)
                 "100 MB)\n",
         automatic.seconds, automatic.peakMB);
 
+    // The way back, per byte of the source against the conversion per byte of its output:
+    // both move the same bytes between text and procedure.
+    runChild(cliTo(input, {}), cliOut);
+    const fs::path source = work / "source.bas";
+    fs::copy_file(cliOut, source, fs::copy_options::overwrite_existing);
+    const Turns back
+        = inTurn({ ZEILWERK_CLI, "--extract", source.string() }, copy, cliTo(input, {}), copy);
+    printTurns("(j) --extract of (e)'s output against (e), per byte of the procedure", back, 1.0,
+        "linear, like the conversion");
+    std::printf("    peak memory %.1f MB\n", back.peakA);
+
 #ifdef ZEILWERK_WINDOW_BENCH
     // The window, offscreen, in a process of its own: its conversion against the command
     // line's on the same input, its memory, and how long it goes without answering.

@@ -12,6 +12,7 @@
 const char* const usageText
     = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N]\n"
       "                    [--encoding KODIERUNG] [EINGABE]\n"
+      "       zeilwerk-cli --extract [--encoding KODIERUNG] [--output DATEI] [QUELLE]\n"
       "\n"
       "Schreibt eine Visual-Basic-Prozedur NAME, die den Text der Datei EINGABE Zeile für\n"
       "Zeile in der Variablen msg aufbaut. Ohne EINGABE oder mit \"-\" wird die\n"
@@ -34,6 +35,12 @@ const char* const usageText
       "                  einer Pipe entscheidet das erste Byte über 7F mit dem gerade\n"
       "                  gelesenen Stück). Ein Zeichen, das Windows-1252 nicht kennt, wird\n"
       "                  ChrW$(n) mit seiner UTF-16-Einheit n.\n"
+      "  --extract       der Weg zurück: liest Visual-Basic-Quelltext (Windows-1252) und\n"
+      "                  schreibt den Text, den die erste Prozedur mit \"Dim NAME As String\"\n"
+      "                  in NAME aufbaut (NAME = NAME + ..., auch mit &, Chr$, ChrW$, vbCrLf\n"
+      "                  und Fortsetzungszeilen), als windows-1252 (Vorgabe) oder mit\n"
+      "                  --encoding utf-8 als UTF-8. Steht in der Prozedur etwas anderes,\n"
+      "                  nennt die Meldung die Zeile, und es wird nichts geschrieben.\n"
       "  --help          diese Hilfe\n"
       "  --version       die Version\n"
       "\n"
@@ -44,6 +51,21 @@ namespace {
 constexpr std::size_t largestMaxLineLength = 2147483647;
 } // namespace
 
+namespace {
+// The input and the output as named.
+ParsedArguments finishStreams(Arguments result)
+{
+    if (result.output && result.output->empty())
+        return { {}, std::string(cli::message::emptyOutputName) };
+    // "-" is the standard stream, for the input as for the output.
+    if (result.input == "-")
+        result.input.reset();
+    if (result.output == "-")
+        result.output.reset();
+    return { result, {} };
+}
+} // namespace
+
 ParsedArguments parseArguments(const std::vector<std::string>& args)
 {
     Arguments result;
@@ -51,6 +73,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     bool optionsEnded = false;
     std::optional<std::string> lineLength;
     std::optional<std::string> encoding;
+    bool extract = false;
     const auto fail = [](std::string_view pattern, std::string_view value = {},
                           std::string_view more = {}, std::string_view third = {}) {
         return ParsedArguments { {},
@@ -65,6 +88,8 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else if (isOption && (arg == "--help" || arg == "-h")) {
             result.action = Arguments::Action::help;
             return { result, {} };
+        } else if (isOption && arg == "--extract") {
+            extract = true;
         } else if (isOption && arg == "--version") {
             result.action = Arguments::Action::version;
             return { result, {} };
@@ -96,6 +121,18 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         } else {
             result.input = arg;
         }
+    }
+    if (extract) {
+        if (haveName || lineLength)
+            return fail(cli::message::notWithExtract, haveName ? "--name" : "--max-line-length");
+        if (encoding == "auto")
+            return fail(cli::message::extractEncoding, *encoding);
+        if (encoding == "utf-8")
+            result.encoding = zeilwerk::Encoding::utf8;
+        else if (encoding && *encoding != "windows-1252")
+            return fail(cli::message::unknownEncoding, *encoding);
+        result.action = Arguments::Action::extract;
+        return finishStreams(result);
     }
     if (!haveName)
         return fail(cli::message::missingName);
@@ -133,12 +170,5 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
                 zeilwerk::procedureName(result.name), result.maxLineLength))
             return fail(cli::message::nameTooLongForLineLength, n);
     }
-    if (result.output && result.output->empty())
-        return fail(cli::message::emptyOutputName);
-    // "-" is the standard stream, for the input as for the output.
-    if (result.input == "-")
-        result.input.reset();
-    if (result.output == "-")
-        result.output.reset();
-    return { result, {} };
+    return finishStreams(result);
 }

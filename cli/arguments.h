@@ -2,6 +2,7 @@
 
 // The command line of zeilwerk-cli:
 //   --name NAME [--output FILE] [--max-line-length N] [--encoding ENCODING] [FILE]
+//   --extract [--encoding ENCODING] [--output FILE] [FILE]
 
 #include "zeilwerk/encoding.h"
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 struct Arguments {
-    enum class Action { convert, help, version };
+    enum class Action { convert, extract, help, version };
     Action action = Action::convert;
     std::string name; // as given (UTF-8)
     std::optional<std::string> input; // none: the standard input

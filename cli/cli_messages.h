@@ -40,6 +40,33 @@ inline constexpr std::string_view automaticChoiceBroken
       "utf-8 ist die Lesart selbst zu wählen.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
+// --extract: what stands in the source instead of a procedure that only appends text. %1 is
+// the line, counted from 1; nothing is written in any of these cases.
+inline constexpr std::string_view extractNoProcedure
+    = "Die Eingabe enthält keine Prozedur (Sub), die eine String-Variable deklariert (Dim NAME "
+      "As String) und nur Text an sie anhängt; es wird nichts geschrieben.";
+inline constexpr std::string_view extractNoEnd
+    = "Die Eingabe endet in Zeile %1 mitten in der Prozedur, vor „End Sub“; es wird nichts "
+      "geschrieben.";
+inline constexpr std::string_view extractUnexpected
+    = "In Zeile %1 steht %2, wo die Prozedur nur Text an ihre Variable anhängen darf; es wird "
+      "nichts geschrieben.";
+inline constexpr std::string_view extractQuoted = "„%1“";
+inline constexpr std::string_view extractLineEnd = "das Zeilenende";
+inline constexpr std::string_view extractLiteral = "ein Text in Anführungszeichen";
+inline constexpr std::string_view extractUnclosedLiteral
+    = "In Zeile %1 ist ein Text in Anführungszeichen nicht geschlossen; es wird nichts "
+      "geschrieben.";
+inline constexpr std::string_view extractNumberOutOfRange
+    = "In Zeile %1 steht „%2“: Chr nimmt Zahlen von 0 bis 255, ChrW von 0 bis 65535; es wird "
+      "nichts geschrieben.";
+inline constexpr std::string_view extractOutsideCodePage
+    = "In Zeile %1 steht ChrW(%2), ein Zeichen, das es in Windows-1252 nicht gibt; mit "
+      "--encoding utf-8 wird der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
+inline constexpr std::string_view extractLoneSurrogate
+    = "In Zeile %1 steht ChrW(%2), eine Hälfte eines UTF-16-Ersatzzeichenpaars (Surrogat) ohne "
+      "die andere; es wird nichts geschrieben.";
+
 // zeilwerk-cli's call.
 inline constexpr std::string_view missingValue = "Nach „%1“ fehlt der Wert.";
 inline constexpr std::string_view unknownOption = "Unbekannte Option „%1“.";
@@ -59,6 +86,9 @@ inline constexpr std::string_view lineLengthTooSmallForCalls
       "sein, so lang wird die Anweisung für ein Zeichen als „ChrW$(65535)“ samt „ + vbCrLf“.";
 inline constexpr std::string_view unknownEncoding
     = "„%1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 oder auto.";
+inline constexpr std::string_view notWithExtract = "„%1“ passt nicht zu --extract.";
+inline constexpr std::string_view extractEncoding
+    = "Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, nicht als „%1“.";
 inline constexpr std::string_view lineLengthTooLarge
     = "Die Zeilenlänge %1 ist zu groß (höchstens %2).";
 inline constexpr std::string_view nameTooLongForLineLength

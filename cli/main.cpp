@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "background_writer.h"
 #include "cli_messages.h"
+#include "extract.h"
 #include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/output_target.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -70,11 +72,15 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
     return message::outputDanglingLink;
 }
 
-// Writes the procedure for `input` into a descriptor the program was started with, as a
+// Makes the output from the input and hands it to `write`, piece by piece; `stream` says
+// that `write` goes into a stream, which cannot take back what it was given.
+using Produce = std::function<void(const BackgroundWriter::Write& write, bool stream)>;
+
+// Writes the output for `input` into a descriptor the program was started with, as a
 // shell's redirection does: the standard output, or one that `output` names (/dev/stderr,
 // /dev/fd/N).
 void writeToDescriptor(
-    const Job& job, zeilwerk::Input& input, int descriptor, const std::string& output)
+    const Produce& produce, zeilwerk::Input& input, int descriptor, const std::string& output)
 {
     namespace message = cli::message;
     namespace platform = zeilwerk::platform;
@@ -87,16 +93,17 @@ void writeToDescriptor(
         standardOutput ? message::standardOutputCannotBeWritten : message::cannotWrite,
         standardOutput ? std::string() : zeilwerk::nameText(output), [&] {
             if (standardOutput) {
-                writeInBackground(job, input, platform::writeStandardOutput);
+                produce(platform::writeStandardOutput, true);
             } else {
-                writeInBackground(job, input,
-                    [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); });
+                produce(
+                    [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); },
+                    true);
             }
         });
 }
 
-// Writes the procedure for `input` to the file `output` names; see OutputTarget.
-void writeToFile(const Job& job, zeilwerk::Input& input, const std::string& output)
+// Writes the output for `input` to the file `output` names; see OutputTarget.
+void writeToFile(const Produce& produce, zeilwerk::Input& input, const std::string& output)
 {
     namespace message = cli::message;
     using zeilwerk::platform::OutputTarget;
@@ -111,12 +118,12 @@ void writeToFile(const Job& job, zeilwerk::Input& input, const std::string& outp
     if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(message::cannotWrite, shown, [&] {
-        writeInBackground(job, input, [&](std::string_view bytes) { target->write(bytes); });
+        produce([&](std::string_view bytes) { target->write(bytes); }, false);
         target->commit();
     });
 }
 
-void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& closed)
+void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& closed)
 {
     if (!arguments.input && closed.input)
         throw zeilwerk::ConversionError(std::string(cli::message::standardInputClosed));
@@ -131,19 +138,29 @@ void convert(const Arguments& arguments, const zeilwerk::platform::ClosedStreams
     }
     zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
                                             : zeilwerk::Input::standardInput();
-    Job job { zeilwerk::procedureName(arguments.name), arguments.maxLineLength,
-        arguments.encoding };
-    // A file is looked at whole before anything is written; a pipe, which cannot be read
-    // twice, is read as its first bytes above 7F decide.
-    if (job.encoding == zeilwerk::Encoding::automatic) {
-        zeilwerk::EncodingCheck check;
-        if (input.checkEncoding(check))
-            job.encoding = check.choice();
+    Produce produce;
+    if (arguments.action == Arguments::Action::extract) {
+        produce = [&](const BackgroundWriter::Write& write, bool stream) {
+            extractText(arguments.encoding, input, stream, write);
+        };
+    } else {
+        Job job { zeilwerk::procedureName(arguments.name), arguments.maxLineLength,
+            arguments.encoding };
+        // A file is looked at whole before anything is written; a pipe, which cannot be
+        // read twice, is read as its first bytes above 7F decide.
+        if (job.encoding == zeilwerk::Encoding::automatic) {
+            zeilwerk::EncodingCheck check;
+            if (input.checkEncoding(check))
+                job.encoding = check.choice();
+        }
+        produce = [&, job](const BackgroundWriter::Write& write, bool) {
+            writeInBackground(job, input, write);
+        };
     }
     if (descriptor >= 0)
-        writeToDescriptor(job, input, descriptor, arguments.output.value_or(""));
+        writeToDescriptor(produce, input, descriptor, arguments.output.value_or(""));
     else
-        writeToFile(job, input, *arguments.output);
+        writeToFile(produce, input, *arguments.output);
 }
 
 // Like coreutils' close_stdout: what was printed must have arrived, or the exit status says
@@ -181,10 +198,14 @@ int main(int argc, char** argv)
         std::printf("zeilwerk-cli %s\n", ZEILWERK_VERSION);
         return finishStandardOutput(0);
     case Arguments::Action::convert:
+    case Arguments::Action::extract:
         break;
     }
     try {
-        convert(*parsed.arguments, closed);
+        run(*parsed.arguments, closed);
+    } catch (const zeilwerk::ExtractionError& error) {
+        std::fprintf(stderr, "zeilwerk-cli: %s\n", extractionMessage(error).c_str());
+        return 1;
     } catch (const zeilwerk::NotUtf8Input& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(),
             error.chosen ? cli::message::automaticChoiceBroken.data() : "");

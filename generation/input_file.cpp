@@ -48,7 +48,7 @@ Input Input::standardInput()
     return Input(platform::InputFile::standardInput(), message::standardInputCannotBeRead, {});
 }
 
-void Input::readAll(const std::function<void(std::string_view)>& take,
+void Input::readPieces(const std::function<void(std::string_view)>& take,
     const std::function<void(std::uint64_t)>& afterPiece)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
@@ -68,7 +68,7 @@ void Input::readAll(const std::function<void(std::string_view)>& take,
 void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
 {
     try {
-        readAll([&](std::string_view piece) { writer.write(piece); }, afterPiece);
+        readPieces([&](std::string_view piece) { writer.write(piece); }, afterPiece);
         writer.finish();
     } catch (const NotUtf8& error) {
         const std::string line = std::to_string(error.line);
@@ -84,7 +84,7 @@ bool Input::checkEncoding(
 {
     if (!file_.markPlace())
         return false;
-    readAll([&](std::string_view piece) { check.look(piece); }, afterPiece);
+    readPieces([&](std::string_view piece) { check.look(piece); }, afterPiece);
     check.finish();
     withFailure(readFailure_, name_, [&] { file_.rewind(); });
     return true;

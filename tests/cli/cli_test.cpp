@@ -601,6 +601,64 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
             "alt.bas", "cp1252.txt", "hilfe.txt", "lodz.txt", "utf8.txt", "zwei.txt" }));
 }
 
+// The way back: the text out of a procedure; a source that is refused writes nothing, not
+// even into a stream.
+TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
+{
+    file("lodz.txt",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\r\nGr\xC3\xB6\xC3\x9F"
+        "e");
+    run("\"$CLI\" --name Hilfe hilfe.txt > hilfe.bas; "
+        "\"$CLI\" --name Stadt --encoding utf-8 --max-line-length 40 lodz.txt > lodz.bas");
+    file("falsch.bas",
+        "Sub X()\r\n  Dim m As String\r\n  m = m + \"gut\"\r\n  MsgBox m\r\nEnd Sub\r\n");
+    file("alt.txt", "alt");
+    const std::string hilfeText = "Zeile 1\r\nEr sagte \"Ja\"";
+    const std::string refused
+        = "zeilwerk-cli: In Zeile 4 steht „MsgBox“, wo die Prozedur nur "
+          "Text an ihre Variable anhängen darf; es wird nichts geschrieben.\n";
+    const struct {
+        const char* script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "\"$CLI\" --extract hilfe.bas", 0, hilfeText, "" },
+        { "cat hilfe.bas | \"$CLI\" --extract -", 0, hilfeText, "" },
+        { "\"$CLI\" --extract --output neu.txt hilfe.bas && cat neu.txt", 0, hilfeText, "" },
+        { "\"$CLI\" --extract --encoding utf-8 lodz.bas", 0,
+            "\xC5\x81\xC3\xB3"
+            "d\xC5\xBA\r\nGr\xC3\xB6\xC3\x9F"
+            "e",
+            "" },
+        { "\"$CLI\" --extract lodz.bas", 1, "",
+            "zeilwerk-cli: In Zeile 3 steht ChrW(321), ein Zeichen, das es in Windows-1252 nicht "
+            "gibt; mit --encoding utf-8 wird der Text als UTF-8 geschrieben. Es wird nichts "
+            "geschrieben.\n" },
+        { "\"$CLI\" --extract falsch.bas", 1, "", refused },
+        { "cat falsch.bas | \"$CLI\" --extract", 1, "", refused },
+        { "\"$CLI\" --extract --output alt.txt falsch.bas", 1, "", refused },
+        { "\"$CLI\" --extract hilfe.txt", 1, "",
+            "zeilwerk-cli: Die Eingabe enthält keine Prozedur (Sub), die eine String-Variable "
+            "deklariert (Dim NAME As String) und nur Text an sie anhängt; es wird nichts "
+            "geschrieben.\n" },
+        { "\"$CLI\" --extract --name X hilfe.bas", 2, "",
+            "zeilwerk-cli: „--name“ passt nicht zu --extract." + wrongCall },
+        { "\"$CLI\" --extract --encoding auto hilfe.bas", 2, "",
+            "zeilwerk-cli: Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, "
+            "nicht als „auto“."
+                + wrongCall },
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+    EXPECT_EQ(read(work / "files" / "alt.txt"), "alt");
+}
+
 // The manual page says all that --help says: every option and every exit status.
 TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
 {
@@ -622,8 +680,8 @@ TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
     ASSERT_GE(helpOptions.size(), 5u);
     for (const std::string& option : helpOptions)
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
-    for (const char* option :
-        { "--name", "--output", "--max-line-length", "--encoding", "--help", "--version" }) {
+    for (const char* option : { "--name", "--output", "--max-line-length", "--encoding",
+             "--extract", "--help", "--version" }) {
         EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
     }

@@ -70,6 +70,9 @@ printf 'a\xfc' > 'Grüße.txt'
 check "not UTF-8: the line and the byte" 1 \
     "zeilwerk-cli: Die Datei „Grüße.txt“ ist kein gültiges UTF-8: In Zeile 1 steht beim Byte 1 (ab 0 gezählt) keine gültige UTF-8-Folge." \
     "true" -- --name X --encoding utf-8 'Grüße.txt'
+"$run" "$exe" --name Hilfe hilfe.txt > hilfe.bas 2> /dev/null
+check "--extract gives the text back" 0 "" "printf 'Zeile 1\r\nEr sagte \"Ja\"' | cmp - out" -- \
+    --extract hilfe.bas
 check "a missing file" 1 \
     "zeilwerk-cli: Die Datei „fehlt.txt“ kann nicht geöffnet werden: Die Datei oder ein Ordner des Pfades existiert nicht." \
     "true" -- --name X fehlt.txt

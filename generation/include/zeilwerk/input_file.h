@@ -46,6 +46,10 @@ public:
     void readInto(
         ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
 
+    // Hands all of the input to `take`, piece by piece; as readInto.
+    void readPieces(const std::function<void(std::string_view)>& take,
+        const std::function<void(std::uint64_t)>& afterPiece = {});
+
     // Where the input can be read twice (a regular file, also as the standard input): shows
     // all of it to `check`, goes back to where it began and returns true. Elsewhere (a pipe)
     // reads nothing and returns false.
@@ -59,8 +63,6 @@ public:
 
 private:
     Input(platform::InputFile file, std::string_view readFailure, std::string name);
-    void readAll(const std::function<void(std::string_view)>& take,
-        const std::function<void(std::uint64_t)>& afterPiece);
 
     platform::InputFile file_;
     std::string_view readFailure_;
