@@ -16,7 +16,7 @@ packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-dejavu-core
 )
-windows=(g++-mingw-w64-x86-64-posix wine64 googletest xz-utils xvfb xauth)
+windows=(g++-mingw-w64-x86-64-posix wine64 googletest xz-utils xvfb xauth xdotool wixl msitools)
 for level in "$@"; do
     case "$level" in
     --build) packages+=(libgtest-dev) ;;

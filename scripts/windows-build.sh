@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Zeilwerk for 64-bit Windows with MinGW-w64 and the Qt that windows-qt.sh makes
 # once in a cache folder: the window, the command line and the tests, into build-windows/. Then makes the ready-to-run folder build-windows/Zeilwerk/
-# (the programs, the Qt and MinGW DLLs they need, Qt's German texts, the license texts) and
-# build-windows/Zeilwerk.zip of it.
+# (the programs, the Qt and MinGW DLLs they need, Qt's German texts, the license texts),
+# build-windows/Zeilwerk.zip of it and the installer build-windows/Zeilwerk-VERSION.msi.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-build.sh}
@@ -33,3 +33,4 @@ cp /usr/share/doc/libstdc++6/copyright "$folder/licenses/MinGW-runtime-GCC.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$folder/licenses/MinGW-w64.txt"
 (cd build-windows && cmake -E tar cf Zeilwerk.zip --format=zip Zeilwerk)
 echo "build-windows/Zeilwerk/ ($(du -sh "$folder" | cut -f1)), build-windows/Zeilwerk.zip ($(du -sh build-windows/Zeilwerk.zip | cut -f1))"
+bash scripts/windows-installer.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Zeilwerk for Windows (windows-build.sh) and runs its tests under Wine in a
-# fresh Wine prefix: the engine's tests, the window's Qt tests on the offscreen platform, and
-# the command-line table.
+# fresh Wine prefix: the engine's tests, the window's Qt tests on the offscreen platform, the
+# command-line table, and the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-test.sh}
@@ -26,3 +26,7 @@ bash tests/cli/windows_table.sh build-windows/Zeilwerk/zeilwerk-cli.exe
 ZEILWERK_QT_PLATFORM=windows bash scripts/virtual-display.sh \
     bash scripts/wine-qtest.sh build-windows/window_tests.exe \
     showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions
+# The installer: installed, used, upgraded and removed again, in this fresh prefix.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+bash scripts/virtual-display.sh bash tests/packaging/windows_installer_test.sh \
+    "build-windows/Zeilwerk-$version.msi" "$version"
