@@ -71,6 +71,8 @@ entry=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninst
 check "one entry under Apps with its name, version and publisher" \
     bash -c "[ $(uninstall_keys) -eq 1 ] && grep -q 'DisplayVersion *REG_SZ *$version\$' <<< '$entry' &&
         grep -q 'Publisher *REG_SZ *The Zeilwerk developers\$' <<< '$entry'"
+msiexec /i "$(windows "$package")" /qn
+check "the same version installed again stays one entry" [ "$(uninstall_keys)" -eq 1 ]
 # Wine leaves the entry's size and icon empty: the package's tables give them.
 check "the package gives the entry its icon and its size" \
     bash -c "msiinfo export '$package' Property | grep -q '^ARPPRODUCTICON	zeilwerk.ico' &&
