@@ -5,6 +5,7 @@
 #include "zeilwerk/extraction.h"
 
 #include "byte_scan.h"
+#include "utf8.h"
 #include "zeilwerk/windows1252.h"
 
 #include <algorithm>
@@ -598,23 +599,7 @@ void Extractor::Reading::character(unsigned unit, std::uint64_t line)
         refuse(Why::loneSurrogate, highSurrogateLine_, std::to_string(highSurrogate_));
     }
     char bytes[4];
-    std::size_t size;
-    if (cp < 0x80) {
-        bytes[0] = static_cast<char>(cp), size = 1;
-    } else if (cp < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-        bytes[1] = static_cast<char>(0x80 | (cp & 0x3F)), size = 2;
-    } else if (cp < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (cp & 0x3F)), size = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
-        bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (cp & 0x3F)), size = 4;
-    }
-    put(bytes, size);
+    put(bytes, static_cast<std::size_t>(putUtf8(cp, bytes) - bytes));
 }
 
 void Extractor::Reading::put(const char* bytes, std::size_t size)

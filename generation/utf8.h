@@ -51,6 +51,27 @@ inline Utf8Step readUtf8(
     return Utf8Step::character;
 }
 
+// Writes the UTF-8 of `cp` at `out`, which has room for four bytes; returns the end of it.
+inline char* putUtf8(char32_t cp, char* out)
+{
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 // Decodes one UTF-8 sequence at `pos`; on a malformed one, yields nothing and steps
 // over a single byte.
 inline bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)

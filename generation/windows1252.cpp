@@ -23,20 +23,6 @@ char32_t codePointOf(unsigned char byte)
     return byte;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 char byteOf(char32_t cp)
 {
     const int byte = windows1252Byte(cp);
@@ -70,10 +56,10 @@ std::string_view windows1252Utf8(unsigned char byte)
         Table()
         {
             for (int b = 0; b < 256; ++b) {
-                std::string utf8;
-                appendUtf8(utf8, codePointOf(static_cast<unsigned char>(b)));
-                utf8.copy(bytes[b], utf8.size());
-                length[b] = static_cast<unsigned char>(utf8.size());
+                char utf8[4];
+                const char* end = putUtf8(codePointOf(static_cast<unsigned char>(b)), utf8);
+                std::copy(static_cast<const char*>(utf8), end, bytes[b]);
+                length[b] = static_cast<unsigned char>(end - utf8);
             }
         }
     };
