@@ -212,20 +212,25 @@ void Extractor::Reading::write(std::string_view source)
                 literalEnds();
             }
             break;
-        case Lex::word:
-            // A $ ends a word: Chr$.
-            if (isLetter(c) || isDigit(c) || c == '_' || c == '$') {
-                if (word_.size() < longestWord)
-                    word_.push_back(static_cast<char>(c));
-                else
-                    wordTooLong_ = true;
+        case Lex::word: {
+            // The word's bytes in one run; a $ ends it: Chr$.
+            const char* const start = p;
+            while (p < end) {
+                const auto b = static_cast<unsigned char>(*p);
+                if (!(isLetter(b) || isDigit(b) || b == '_'))
+                    break;
                 ++p;
-                if (c == '$')
-                    wordEnds();
-            } else {
-                wordEnds();
             }
+            const bool dollar = p < end && *p == '$';
+            p += dollar ? 1 : 0;
+            const std::size_t size = static_cast<std::size_t>(p - start);
+            const std::size_t kept = std::min(size, longestWord - word_.size());
+            word_.append(start, kept);
+            wordTooLong_ = wordTooLong_ || kept < size;
+            if (p < end || dollar)
+                wordEnds();
             break;
+        }
         case Lex::number:
         case Lex::hexNumber:
             if (lex_ == Lex::number ? isDigit(c) : isHexDigit(c)) {
