@@ -27,12 +27,21 @@ uuid5() {
 }
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' packaging/windows/zeilwerk.wxs)
 
-find "$folder" -type f | LC_ALL=C sort |
-    wixl-heat -p "$folder/" --component-group ProgramFiles --var var.SourceDir \
-        --directory-ref INSTALLDIR --win64 > "$work/files.wxs"
-wixl -a x64 -D Version="$version" -D ProductCode="$(uuid5 "$upgrade_code" "$version")" \
-    -D SourceDir="$folder" -D IconFile=window/zeilwerk.ico -D Win64=yes \
-    -o "$package" packaging/windows/zeilwerk.wxs "$work/files.wxs" 2> "$work/wixl.log" || {
+# wixl takes relative paths only, and leaves the icon it embeds in ./Icon: it runs in the
+# work folder, where the ready folder and the icon are linked.
+ln -s "$PWD/$folder" "$work/Zeilwerk"
+ln -s "$PWD/window/zeilwerk.ico" "$work/zeilwerk.ico"
+case "$package" in /*) ;; *) package=$PWD/$package ;; esac
+wxs=$PWD/packaging/windows/zeilwerk.wxs
+code=$(uuid5 "$upgrade_code" "$version")
+(
+    cd "$work"
+    find -L Zeilwerk -type f | LC_ALL=C sort |
+        wixl-heat -p Zeilwerk/ --component-group ProgramFiles --var var.SourceDir \
+            --directory-ref INSTALLDIR --win64 > files.wxs
+    wixl -a x64 -D Version="$version" -D ProductCode="$code" -D SourceDir=Zeilwerk \
+        -D IconFile=zeilwerk.ico -D Win64=yes -o "$package" "$wxs" files.wxs 2> wixl.log
+) || {
     cat "$work/wixl.log" >&2
     exit 1
 }

@@ -73,9 +73,10 @@ check "one entry under Apps with its name, version and publisher" \
         grep -q 'Publisher *REG_SZ *The Zeilwerk developers\$' <<< '$entry'"
 msiexec /i "$(windows "$package")" /qn
 check "the same version installed again stays one entry" [ "$(uninstall_keys)" -eq 1 ]
-# Wine leaves the entry's size and icon empty: the package's tables give them.
+# Wine leaves the entry's size and icon empty: the package's tables give them. (msiinfo
+# writes a table's binary streams into the current folder: the work folder.)
 check "the package gives the entry its icon and its size" \
-    bash -c "msiinfo export '$package' Property | grep -q '^ARPPRODUCTICON	zeilwerk.ico' &&
+    bash -c "cd '$work' && msiinfo export '$package' Property | grep -q '^ARPPRODUCTICON	zeilwerk.ico' &&
         msiinfo export '$package' Icon | grep -q '^zeilwerk.ico' &&
         [ \$(msiinfo export '$package' File | awk -F'\t' 'NR > 3 { s += \$4 } END { print s }') -gt 1000000 ]"
 
