@@ -22,7 +22,7 @@ for level in "$@"; do
     --build) packages+=(libgtest-dev) ;;
     --test)
         packages+=(
-            libgtest-dev clang-format xvfb xauth xclip xdotool perl openbox wmctrl x11-utils
+            libgtest-dev clang-format git xvfb xauth xclip xdotool perl openbox wmctrl x11-utils
             desktop-file-utils appstream lintian groff-base dpkg-dev file acl attr
             "${windows[@]}"
         )
