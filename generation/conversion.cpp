@@ -5,6 +5,7 @@
 #include "zeilwerk/procedure_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -15,6 +16,15 @@ void report(Progress* progress, double done)
 {
     if (progress && !progress->carryOn(done))
         throw Cancelled();
+}
+
+// Tells `progress` how much of `input` is read, after each piece.
+std::function<void(std::uint64_t)> reportReading(const Input& input, Progress* progress)
+{
+    const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
+    return [progress, inputSize](std::uint64_t read) {
+        report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
+    };
 }
 
 // The conversion's file, and the folder it is in.
@@ -49,7 +59,6 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
 
     auto [scratch, folderPath] = createScratchFile(options.tempFolder);
     const std::string folder = pathText(folderPath);
-    const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
     report(progress, 0);
     withFailure(message::cannotWriteTempFile, folder, [&] {
         ProcedureWriter writer(
@@ -58,9 +67,7 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
                 scratch.write(std::string_view(buffer.data(), size));
             },
             pieceSize, options.maxLineLength, options.encoding);
-        input.readInto(writer, [&](std::uint64_t read) {
-            report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
-        });
+        input.readInto(writer, reportReading(input, progress));
     });
     platform::HeldBytes text
         = withFailure(message::cannotReadTempFile, folder, [&] { return scratch.hold(); });
@@ -73,12 +80,9 @@ platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei
 EncodingCheck checkFileEncoding(const std::filesystem::path& Datei, Progress* progress)
 {
     Input input = Input::file(Datei);
-    const double inputSize = static_cast<double>(std::max<std::uint64_t>(input.size(), 1));
     EncodingCheck check;
     report(progress, 0);
-    input.checkEncoding(check, [&](std::uint64_t read) {
-        report(progress, std::min(1.0, static_cast<double>(read) / inputSize));
-    });
+    input.checkEncoding(check, reportReading(input, progress));
     return check;
 }
 
