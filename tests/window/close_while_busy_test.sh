@@ -19,20 +19,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-window() {
-    local id
-    for _ in $(seq 600); do
-        id=$(windows "$1" | tail -n 1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    fail "no window named '$1'"
-}
+source "$(dirname "$0")/window_steps.sh"
 
 openbox > /dev/null 2>&1 &
 wm=$!
