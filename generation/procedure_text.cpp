@@ -9,6 +9,20 @@
 
 namespace zeilwerk {
 
+namespace {
+// Runs `step`; where the input is not UTF-8, what was written so far is handed on first, so
+// that a stream shows how far the text got.
+void handingOnAtFailure(TextBuffer& buffer, const auto& step)
+{
+    try {
+        step();
+    } catch (const NotUtf8&) {
+        buffer.flush();
+        throw;
+    }
+}
+} // namespace
+
 ProcedureWriter::ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize,
     std::size_t maxLineLength, Encoding encoding)
     : buffer_(
@@ -51,12 +65,7 @@ void ProcedureWriter::write(std::string_view input)
 {
     if (!reader_)
         return lines_->write(input);
-    try {
-        reader_->write(input);
-    } catch (const NotUtf8&) {
-        buffer_->flush(); // a stream shows how far the text got
-        throw;
-    }
+    handingOnAtFailure(*buffer_, [&] { reader_->write(input); });
 }
 
 void ProcedureWriter::setWideScan(bool allowed)
@@ -66,14 +75,8 @@ void ProcedureWriter::setWideScan(bool allowed)
 
 void ProcedureWriter::finish()
 {
-    if (reader_) {
-        try {
-            reader_->finish();
-        } catch (const NotUtf8&) {
-            buffer_->flush();
-            throw;
-        }
-    }
+    if (reader_)
+        handingOnAtFailure(*buffer_, [&] { reader_->finish(); });
     lines_->finish();
     buffer_->append(pieces::lineEnd);
     buffer_->append(pieces::closingLine);
