@@ -86,11 +86,18 @@ std::string germanCause(const std::error_code& code)
     return "Ein unbekannter Systemfehler (Nummer " + std::to_string(code.value()) + ")";
 }
 
+namespace {
+// Characters that change how the text around them is shown: C1 controls, and the
+// bidirectional embeddings, overrides and isolates, which can turn a message back to front.
+bool actsOnTheText(char32_t cp)
+{
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E)
+        || (cp >= 0x2066 && cp <= 0x2069);
+}
+} // namespace
+
 std::string nameText(std::string_view name)
 {
-#ifdef _WIN32
-    return std::string(name);
-#else
     std::string text;
     text.reserve(name.size());
     const auto escape = [&](unsigned char byte) {
@@ -103,18 +110,27 @@ std::string nameText(std::string_view name)
         const std::size_t start = pos;
         const auto byte = static_cast<unsigned char>(name[pos]);
         char32_t cp = 0;
+#ifndef _WIN32
+        // A backslash starts an escape here; on Windows it separates a path's folders.
         if (byte == '\\') {
             text.append("\\\\");
             ++pos;
-        } else if (byte < 0x20 || byte == 0x7F || !decodeUtf8(name, pos, cp)) {
+            continue;
+        }
+#endif
+        if (byte < 0x20 || byte == 0x7F || !decodeUtf8(name, pos, cp)) {
             escape(byte);
             pos = start + 1;
+        } else if (actsOnTheText(cp)) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            text += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                text.push_back(hex[(cp >> shift) & 0xF]);
         } else {
             text.append(name.substr(start, pos - start));
         }
     }
     return text;
-#endif
 }
 
 std::string pathText(const std::filesystem::path& path)

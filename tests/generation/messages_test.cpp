@@ -42,14 +42,17 @@ TEST(Fill, PutsEachValueInItsPlace)
         "Die Datei „a.txt“ kann nicht gelesen werden: Weg.");
 }
 
-// Names from outside cannot act on a terminal through a message.
-TEST(NameText, WritesControlBytesAndWhatIsNotUtf8AsOctal)
+// Names from outside cannot act on a terminal through a message, nor turn it around.
+TEST(NameText, WritesControlsAndWhatIsNotUtf8AsEscapes)
 {
     const struct {
         std::string name;
         std::string shown;
     } cases[] = {
         { "Größe.txt", "Größe.txt" },
+        { "Rechnung\u202Etxt.exe", "Rechnung\\u202Etxt.exe" },
+        { "\u2066a\u2069\u202A\u202D\u2067", "\\u2066a\\u2069\\u202A\\u202D\\u2067" },
+        { "C1\u0085\u009F und \u00A0\u2028\u200F", "C1\\u0085\\u009F und \u00A0\u2028\u200F" },
 #ifndef _WIN32
         { "nope\033[2J\033]0;owned\007.txt", "nope\\033[2J\\033]0;owned\\007.txt" },
         { "a\\b", "a\\\\b" },
