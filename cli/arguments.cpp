@@ -4,7 +4,6 @@
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
-#include "zeilwerk/windows1252.h"
 
 #include <algorithm>
 #include <string>
@@ -136,11 +135,9 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
     }
     if (!haveName)
         return fail(cli::message::missingName);
-    if (const std::string_view outside = zeilwerk::firstOutsideWindows1252(result.name);
-        !outside.empty())
-        return fail(zeilwerk::message::nameOutsideCodePage, outside);
-    if (zeilwerk::isBlankName(zeilwerk::procedureName(result.name)))
-        return fail(cli::message::blankName);
+    const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252();
+    if (const zeilwerk::NameCheck check = zeilwerk::checkVisualBasicName(result.name, page))
+        return { {}, check.message };
     if (encoding) {
         if (*encoding == "utf-8")
             result.encoding = zeilwerk::Encoding::utf8;
@@ -167,7 +164,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
             return fail(
                 cli::message::lineLengthTooSmallForCalls, n, std::to_string(least), *encoding);
         if (!zeilwerk::ProcedureWriter::headerFits(
-                zeilwerk::procedureName(result.name), result.maxLineLength))
+                zeilwerk::procedureName(result.name, page), result.maxLineLength))
             return fail(cli::message::nameTooLongForLineLength, n);
     }
     return finishStreams(result);

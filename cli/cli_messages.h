@@ -73,8 +73,6 @@ inline constexpr std::string_view unknownOption = "Unbekannte Option „%1“.";
 inline constexpr std::string_view onlyOneInput
     = "Es kann nur eine Eingabedatei umgewandelt werden.";
 inline constexpr std::string_view missingName = "Der Name der Prozedur fehlt (--name NAME).";
-inline constexpr std::string_view blankName
-    = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
 inline constexpr std::string_view emptyOutputName = "Der Name der Ausgabedatei ist leer.";
 inline constexpr std::string_view lineLengthNotANumber
     = "„%1“ ist keine Zeilenlänge; --max-line-length braucht eine ganze Zahl.";

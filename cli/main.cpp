@@ -144,8 +144,8 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
             extractText(arguments.encoding, input, stream, write);
         };
     } else {
-        Job job { zeilwerk::procedureName(arguments.name), arguments.maxLineLength,
-            arguments.encoding };
+        Job job { zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
+            arguments.maxLineLength, arguments.encoding };
         // A file is looked at whole before anything is written; a pipe, which cannot be
         // read twice, is read as its first bytes above 7F decide.
         if (job.encoding == zeilwerk::Encoding::automatic) {

@@ -217,29 +217,26 @@ bool Form1::longWork(
 
 std::string Form1::askName()
 {
-    std::string name;
-    while (zeilwerk::isBlankName(name)) {
+    const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252();
+    while (true) {
         const TextAnswer answer = dialogs_.askText(this,
             { text::applicationTitle.toString(), text::namePrompt.toString(),
                 text::splitLinesCaption.toString(), splitLines_ });
         splitLines_ = answer.checked;
         const std::string typed = answer.text.toStdString(); // UTF-8
-        // Nothing of the name is changed silently: a character the text cannot hold is said.
-        if (const std::string_view outside = zeilwerk::firstOutsideWindows1252(typed);
-            !outside.empty()) {
-            showError(zeilwerk::fill(
-                zeilwerk::message::nameOutsideCodePage, { zeilwerk::nameText(outside) }));
+        // A blank name is asked for again; nothing of a name is changed silently.
+        if (const zeilwerk::NameCheck check = zeilwerk::checkTypedName(typed, page)) {
+            if (check.problem != zeilwerk::NameCheck::Problem::blank)
+                showError(check.message);
             continue;
         }
-        const std::string candidate = zeilwerk::procedureName(typed);
-        if (splitLines_ && !zeilwerk::isBlankName(candidate)
-            && !zeilwerk::ProcedureWriter::headerFits(candidate, editorLineLength)) {
+        const std::string name = zeilwerk::procedureName(typed, page);
+        if (splitLines_ && !zeilwerk::ProcedureWriter::headerFits(name, editorLineLength)) {
             showError(text::message::nameTooLongForEditor);
             continue;
         }
-        name = candidate;
+        return name;
     }
-    return name;
 }
 
 void Form1::Command2_Click()

@@ -98,8 +98,11 @@ TEST_F(CommandLine, AnswersEachCall)
     fs::create_directory(work / "files" / "ordner");
     // Names with umlauts, which need no locale (the test command runs without one).
     fs::copy_file(work / "files" / "hilfe.txt", work / "files" / "Übung.txt");
+    const std::string notAName
+        = "ist kein Visual-Basic-Name: Ein Name beginnt mit einem Buchstaben, dem nur "
+          "Buchstaben, Ziffern und „_“ folgen, und ist höchstens 255 Zeichen lang.";
     const struct {
-        const char* arguments;
+        std::string arguments;
         int exitCode;
         std::string out;
         std::string err; // whole
@@ -175,6 +178,18 @@ TEST_F(CommandLine, AnswersEachCall)
         { "--name '   ' hilfe.txt", 2, "",
             "zeilwerk-cli: Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten."
                 + wrongCall },
+        // Only a Visual Basic name: nothing of --name can become code of its own.
+        { "--name 'Mein Text' hilfe.txt", 2, "",
+            "zeilwerk-cli: „Mein Text“ " + notAName + wrongCall },
+        { "--name 'X (): Kill \"C:\\*.*\": Rem' hilfe.txt", 2, "",
+            "zeilwerk-cli: „X (): Kill \"C:\\\\*.*\": Rem“ " + notAName + wrongCall },
+        { "--name " + std::string(256, 'N') + " hilfe.txt", 2, "",
+            "zeilwerk-cli: „" + std::string(256, 'N') + "“ " + notAName + wrongCall },
+        { "--name Größe_2 hilfe.txt", 0,
+            "Private Sub Gr\xF6\xDF"
+            "e_2 ()"
+                + hilfe.substr(hilfe.find("\r\n")),
+            "" },
         { "--name", 2, "", "zeilwerk-cli: Nach „--name“ fehlt der Wert." + wrongCall },
         { "--name X --bunt hilfe.txt", 2, "",
             "zeilwerk-cli: Unbekannte Option „--bunt“." + wrongCall },
@@ -194,7 +209,7 @@ TEST_F(CommandLine, AnswersEachCall)
             "oder ein Ordner des Pfades existiert nicht.\n" },
     };
     for (const auto& c : cases) {
-        const Result result = run("\"$CLI\" " + std::string(c.arguments));
+        const Result result = run("\"$CLI\" " + c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << "\n" << result.err;
         EXPECT_EQ(result.out, c.out) << c.arguments;
         EXPECT_EQ(result.err, c.err) << c.arguments;

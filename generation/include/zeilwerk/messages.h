@@ -15,9 +15,14 @@
 namespace zeilwerk {
 
 namespace message {
-// The procedure's name.
+// The procedure's name. %1 the character or the name, %2 the code page or the longest length.
 inline constexpr std::string_view nameOutsideCodePage
-    = "Der Name der Prozedur enthält „%1“, ein Zeichen, das es in Windows-1252 nicht gibt.";
+    = "Der Name der Prozedur enthält „%1“, ein Zeichen, das es in %2 nicht gibt.";
+inline constexpr std::string_view blankName
+    = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
+inline constexpr std::string_view notVisualBasicName
+    = "„%1“ ist kein Visual-Basic-Name: Ein Name beginnt mit einem Buchstaben, dem nur "
+      "Buchstaben, Ziffern und „_“ folgen, und ist höchstens %2 Zeichen lang.";
 
 // Reading the input.
 inline constexpr std::string_view cannotOpen = "Die Datei „%1“ kann nicht geöffnet werden: %2.";
@@ -76,10 +81,12 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 // number it does not know, one that names the number.
 std::string germanCause(const std::error_code& code);
 
-// A name from outside (a file name, an argument) as a message shows it, in UTF-8: on POSIX
-// systems a control byte, a byte that is not UTF-8 and a backslash are written as a
-// backslash and three octal digits (\033) or as "\\", so that no name can act on the
-// terminal. Windows names hold no control characters; there it stays as it is.
+// A name from outside (a file name, an argument) as a message shows it, in UTF-8, so that no
+// name can act on a terminal or turn the message around: a control byte and a byte that is
+// not UTF-8 are written as a backslash and three octal digits (\033), a C1 control or a
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069) as \u and four hexadecimal
+// digits (\u202E). On POSIX systems a backslash is written "\\"; on Windows it separates
+// folders and stays as it is.
 std::string nameText(std::string_view name);
 
 // The text of a path for a message: nameText of its UTF-8.

@@ -27,10 +27,6 @@ char* writeUtf8(std::string_view bytes, char* out);
 // UTF-8 text of the held bytes.
 std::string windows1252ToUtf8(std::string_view bytes);
 
-// The first character of UTF-8 text that Windows-1252 cannot hold (its bytes), or the first
-// byte that is not UTF-8; empty when every character has its byte.
-std::string_view firstOutsideWindows1252(std::string_view utf8);
-
 // Windows-1252 bytes of UTF-8 text. A character the code page cannot hold, and each byte
 // of a malformed UTF-8 sequence, becomes "?".
 std::string utf8ToWindows1252(std::string_view utf8);

@@ -1,0 +1,129 @@
+#include "zeilwerk/code_page.h"
+
+#include "code_page_tables.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace zeilwerk {
+
+namespace {
+template <std::size_t... index>
+std::array<CodePage, codePageCount> makePages(std::index_sequence<index...>)
+{
+    return { CodePage(codePageTables[index])... };
+}
+
+const std::array<CodePage, codePageCount>& pages()
+{
+    static const std::array<CodePage, codePageCount> made
+        = makePages(std::make_index_sequence<codePageCount>());
+    return made;
+}
+
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+} // namespace
+
+CodePage::CodePage(const CodePageTable& table)
+    : table_(&table)
+{
+    std::fill(std::begin(latin1_), std::end(latin1_), static_cast<signed short>(-1));
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        utf8Size_[byte] = 0;
+        if (!hasByte(static_cast<unsigned char>(byte)))
+            continue;
+        const char16_t unit = character(static_cast<unsigned char>(byte));
+        if (unit >= 0x100) {
+            sorted_[sortedSize_++] = { unit, static_cast<unsigned char>(byte) };
+            blocks_[unit >> 13] |= std::uint32_t(1) << ((unit >> 8) & 31);
+        } else if (unit >= 0x80)
+            latin1_[unit - 0x80] = static_cast<signed short>(byte);
+        char bytes[4];
+        const char* end = putUtf8(unit, bytes);
+        std::copy(static_cast<const char*>(bytes), end, utf8_[byte]);
+        utf8Size_[byte] = static_cast<unsigned char>(end - bytes);
+    }
+    std::sort(sorted_, sorted_ + sortedSize_,
+        [](const Entry& a, const Entry& b) { return a.unit < b.unit; });
+}
+
+const CodePage& CodePage::ascii()
+{
+    return pages()[0];
+}
+
+const CodePage& CodePage::windows1252()
+{
+    static const CodePage& page = *numbered(1252);
+    return page;
+}
+
+std::span<const CodePage> CodePage::all()
+{
+    return pages();
+}
+
+const CodePage* CodePage::named(std::string_view name)
+{
+    if (sameLetters(name, "ascii"))
+        return &ascii();
+    if (name.size() > 8 && sameLetters(name.substr(0, 8), "windows-"))
+        name.remove_prefix(8);
+    int number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (error != std::errc() || end != name.data() + name.size() || name.empty() || name[0] == '0')
+        return nullptr;
+    return numbered(number);
+}
+
+const CodePage* CodePage::numbered(int number)
+{
+    for (const CodePage& page : pages()) {
+        if (number != 0 && page.number() == number)
+            return &page;
+    }
+    return nullptr;
+}
+
+int CodePage::number() const
+{
+    return table_->number;
+}
+
+std::string_view CodePage::name() const
+{
+    return table_->name;
+}
+
+char16_t CodePage::character(unsigned char byte) const
+{
+    return byte < 0x80 || isAscii() ? char16_t(byte) : table_->upper[byte - 0x80];
+}
+
+int CodePage::searchByte(char32_t cp) const
+{
+    const Entry* end = sorted_ + sortedSize_;
+    const Entry* found = std::lower_bound(
+        sorted_, end, cp, [](const Entry& entry, char32_t value) { return entry.unit < value; });
+    return found != end && found->unit == cp ? found->byte : -1;
+}
+
+bool CodePage::isLetter(unsigned char byte) const
+{
+    return hasByte(byte) && (table_->letters[byte / 32] >> (byte % 32) & 1) != 0;
+}
+
+std::string_view CodePage::utf8(unsigned char byte) const
+{
+    return { utf8_[byte], utf8Size_[byte] };
+}
+
+} // namespace zeilwerk

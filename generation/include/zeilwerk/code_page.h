@@ -1,0 +1,76 @@
+#pragma once
+
+// The single-byte code pages of Windows that the procedure text is written in and that input
+// is read in: Windows-1250 to Windows-1258, Windows-874, and ASCII, which holds the bytes
+// below 80 alone. Every byte of a Windows page stands for one character, also the bytes the
+// page leaves undefined (as Windows reads them), so every byte goes to its character and
+// back again.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+struct CodePageTable;
+
+class CodePage {
+public:
+    static const CodePage& windows1252();
+    static const CodePage& ascii();
+    // Every page, ASCII first.
+    static std::span<const CodePage> all();
+    // The page an option names: "1250" or "windows-1250" (any case), "ascii"; none for
+    // another name.
+    static const CodePage* named(std::string_view name);
+    // The page of a Windows code page number (GetACP()); none for another number.
+    static const CodePage* numbered(int number);
+
+    explicit CodePage(const CodePageTable& table);
+
+    int number() const; // 1252; 0 for ASCII
+    std::string_view name() const; // "Windows-1252", "ASCII"
+    bool isAscii() const { return number() == 0; }
+
+    // The character of a byte; the page has it only where hasByte says so.
+    char16_t character(unsigned char byte) const;
+    bool hasByte(unsigned char byte) const { return byte < 0x80 || !isAscii(); }
+
+    // The byte of a character, or -1 where the page lacks it.
+    int byteOf(char32_t cp) const
+    {
+        if (cp < 0x80)
+            return static_cast<int>(cp);
+        if (cp < 0x100)
+            return latin1_[cp - 0x80];
+        // Most characters of other scripts lie in a block of 256 where the page has none.
+        if (cp > 0xFFFF || (blocks_[cp >> 13] >> ((cp >> 8) & 31) & 1) == 0)
+            return -1;
+        return searchByte(cp);
+    }
+
+    // Whether a byte's character is a letter (Unicode category L).
+    bool isLetter(unsigned char byte) const;
+
+    // The UTF-8 of a byte's character (one to three bytes; none where the page lacks it).
+    std::string_view utf8(unsigned char byte) const;
+
+private:
+    int searchByte(char32_t cp) const;
+
+    const CodePageTable* table_;
+    signed short latin1_[128]; // the bytes of U+0080 to U+00FF, -1 for none
+    std::uint32_t blocks_[8] = {}; // a bit for each block of 256 characters the page has one of
+    struct Entry {
+        char16_t unit;
+        unsigned char byte;
+    };
+    Entry sorted_[128]; // the characters above U+00FF, by their value
+    std::size_t sortedSize_ = 0;
+    char utf8_[256][3];
+    unsigned char utf8Size_[256];
+};
+
+} // namespace zeilwerk
