@@ -33,11 +33,14 @@ inline constexpr std::string_view outputDanglingLink
     = "„%1“ ist eine symbolische Verknüpfung auf eine Datei, die es nicht gibt.";
 inline constexpr std::string_view inputIsOutput
     = "Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie gelesen wird.";
-// Follows the message that names the line and the byte; its own first character is a blank.
+// Follow the message that names the line and the byte; their own first character is a blank.
 inline constexpr std::string_view automaticChoiceBroken
     = " Die Eingabe wurde ab ihrem ersten Byte über 7F als UTF-8 gelesen (--encoding auto), "
       "weil sie bis dahin gültiges UTF-8 war; mit --encoding windows-1252 oder --encoding "
       "utf-8 ist die Lesart selbst zu wählen.";
+inline constexpr std::string_view byteOrderMarkChoiceBroken
+    = " Die Eingabe wurde als UTF-8 gelesen (--encoding auto), weil sie mit der "
+      "Byte-Order-Mark beginnt; mit --encoding windows-1252 ist sie als Windows-1252 zu lesen.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
 // --extract: what stands in the source instead of a procedure that only appends text. %1 is

@@ -11,7 +11,10 @@ void extractText(zeilwerk::Encoding output, zeilwerk::Input& input, bool stream,
 {
     const auto readAll = [&](const std::function<void(std::string_view)>& take) {
         zeilwerk::Extractor extractor(output, take);
-        input.readPieces([&](std::string_view piece) { extractor.write(piece); });
+        input.readPieces([&](std::string_view piece) {
+            extractor.write(piece);
+            return true;
+        });
         extractor.finish();
     };
     if (!stream)

@@ -148,9 +148,11 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
             arguments.maxLineLength, arguments.encoding };
         // A file is looked at whole before anything is written; a pipe, which cannot be
         // read twice, is read as its first bytes above 7F decide.
+        // Behind a byte order mark the choice stays the reader's, which then names it as
+        // the reason where the rest is not UTF-8.
         if (job.encoding == zeilwerk::Encoding::automatic) {
             zeilwerk::EncodingCheck check;
-            if (input.checkEncoding(check))
+            if (input.checkEncoding(check) && !check.byteOrderMark())
                 job.encoding = check.choice();
         }
         produce = [&, job](const BackgroundWriter::Write& write, bool) {
@@ -207,8 +209,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zeilwerk-cli: %s\n", extractionMessage(error).c_str());
         return 1;
     } catch (const zeilwerk::NotUtf8Input& error) {
-        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(),
-            error.chosen ? cli::message::automaticChoiceBroken.data() : "");
+        const std::string_view why = error.reason == zeilwerk::Utf8Reason::wellFormedSoFar
+            ? cli::message::automaticChoiceBroken
+            : error.reason == zeilwerk::Utf8Reason::byteOrderMark
+            ? cli::message::byteOrderMarkChoiceBroken
+            : std::string_view();
+        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(), std::string(why).c_str());
         return 1;
     } catch (const zeilwerk::ConversionError& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s\n", error.what());

@@ -48,7 +48,7 @@ Input Input::standardInput()
     return Input(platform::InputFile::standardInput(), message::standardInputCannotBeRead, {});
 }
 
-void Input::readPieces(const std::function<void(std::string_view)>& take,
+void Input::readPieces(const std::function<bool(std::string_view)>& take,
     const std::function<void(std::uint64_t)>& afterPiece)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(pieceSize);
@@ -58,24 +58,31 @@ void Input::readPieces(const std::function<void(std::string_view)>& take,
             = withFailure(readFailure_, name_, [&] { return file_.read(buffer.get(), pieceSize); });
         if (got == 0)
             break;
-        take(std::string_view(buffer.get(), got));
+        const bool more = take(std::string_view(buffer.get(), got));
         done += got;
         if (afterPiece)
             afterPiece(done);
+        if (!more)
+            break;
     }
 }
 
 void Input::readInto(ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece)
 {
     try {
-        readPieces([&](std::string_view piece) { writer.write(piece); }, afterPiece);
+        readPieces(
+            [&](std::string_view piece) {
+                writer.write(piece);
+                return true;
+            },
+            afterPiece);
         writer.finish();
     } catch (const NotUtf8& error) {
         const std::string line = std::to_string(error.line);
         const std::string offset = std::to_string(error.offset);
         throw NotUtf8Input(name_.empty() ? fill(message::standardInputNotUtf8, { {}, line, offset })
                                          : fill(message::notUtf8, { name_, line, offset }),
-            error.chosen);
+            error.reason);
     }
 }
 
@@ -84,7 +91,12 @@ bool Input::checkEncoding(
 {
     if (!file_.markPlace())
         return false;
-    readPieces([&](std::string_view piece) { check.look(piece); }, afterPiece);
+    readPieces(
+        [&](std::string_view piece) {
+            check.look(piece);
+            return !check.settled();
+        },
+        afterPiece);
     check.finish();
     withFailure(readFailure_, name_, [&] { file_.rewind(); });
     return true;

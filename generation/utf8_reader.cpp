@@ -45,7 +45,7 @@ Utf8Step verdict(std::string_view bytes, std::size_t& missing)
 
 Utf8Reader::Utf8Reader(LineWriter& lines, bool automatic)
     : lines_(lines)
-    , automatic_(automatic)
+    , reason_(automatic ? Utf8Reason::wellFormedSoFar : Utf8Reason::asked)
     , reading_(automatic ? Reading::undecided : Reading::utf8)
     , bytes_(std::make_unique_for_overwrite<char[]>(collectedSize))
 { }
@@ -86,10 +86,14 @@ void Utf8Reader::choose(std::string_view input)
         undecided_.append(input.substr(0, taken));
         input.remove_prefix(taken);
     }
-    const Utf8Step found = verdict(undecided_, missing_);
+    // A byte order mark at the start settles it, whatever comes after it.
+    const bool byteOrderMark = offset_ == 0 && undecided_.starts_with("\xEF\xBB\xBF");
+    const Utf8Step found = byteOrderMark ? Utf8Step::character : verdict(undecided_, missing_);
     if (found == Utf8Step::cutOff)
         return;
     reading_ = found == Utf8Step::character ? Reading::utf8 : Reading::windows1252;
+    if (byteOrderMark)
+        reason_ = Utf8Reason::byteOrderMark;
     const std::string decided = std::exchange(undecided_, {});
     write(decided);
     write(input);
@@ -189,7 +193,7 @@ void Utf8Reader::passBytes()
 void Utf8Reader::fail(std::uint64_t at)
 {
     passBytes();
-    throw NotUtf8(lines_.lineNumber(), at, automatic_);
+    throw NotUtf8(lines_.lineNumber(), at, reason_);
 }
 
 void Utf8Reader::finish()

@@ -31,7 +31,7 @@ private:
 
     enum class Reading { undecided, utf8, windows1252 };
     LineWriter& lines_;
-    const bool automatic_;
+    Utf8Reason reason_; // asked for, or how the automatic choice fell
     Reading reading_;
     std::uint64_t offset_ = 0; // of the next byte of the input
     CutSequence cut_; // a sequence that the last piece cut off

@@ -29,7 +29,7 @@ FileId idOf(int descriptor)
     if (::fstat(descriptor, &info) != 0)
         return {};
     return { true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-        ::isatty(descriptor) == 1 };
+        S_ISREG(info.st_mode) };
 }
 
 bool namelessUnsupported(int error)

@@ -106,9 +106,10 @@ FileId idOf(HANDLE handle)
     const DWORD type = ::GetFileType(handle);
     BY_HANDLE_FILE_INFORMATION info {};
     if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle, &info))
-        return { false, 0, 0, type == FILE_TYPE_CHAR };
+        return {};
     return { true, info.dwVolumeSerialNumber,
-        (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, false };
+        (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 };
 }
 
 FileHandle createNew(const std::filesystem::path& folder, const wchar_t* prefix, DWORD access,

@@ -346,6 +346,18 @@ TEST_F(CommandLine, TreatsEachOutputAsWhatItIs)
             refused("„sock“ ist keine gewöhnliche Datei, sondern ein Socket, und kann nicht "
                     "umgewandelt werden."),
             "[ -S sock ]" },
+        // Only a regular file can be overwritten while it is read.
+        { "the null device as input and output", "", "\"$CLI\" --name X < /dev/null > /dev/null", 0,
+            "", "true" },
+        { "one socket as input and output, as inetd gives it", "",
+            "perl -MSocket -e 'socketpair(my $a, my $b, AF_UNIX, SOCK_STREAM, PF_UNSPEC) or die; "
+            "if (!fork) { close $b; open STDIN, \"<&\", $a; open STDOUT, \">&\", $a; close $a; "
+            "exec @ARGV } close $a; syswrite $b, \"Zeile\\n\"; shutdown $b, 1; print while <$b>; "
+            "wait; exit $? >> 8' \"$CLI\" --name X > aus.bas",
+            0, "",
+            "printf 'Private Sub X ()\\r\\n  Dim msg As String\\r\\n  msg = msg + "
+            "\"Zeile\"\\r\\nEnd "
+            "Sub\\r\\n' | cmp - aus.bas" },
         { "a non-blocking standard input that is slow", "",
             "(sleep 0.3; cat hilfe.txt) | perl -MFcntl -e 'fcntl(STDIN, F_SETFL, O_NONBLOCK) or "
             "die; exec @ARGV' \"$CLI\" --name Hilfe > aus.bas",
@@ -539,7 +551,13 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
         "weg\nGr\xC3\xB6\xC3\x9F"
         "e");
     file("alt.bas", "alt");
+    file("bom.txt",
+        "\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+        "e \xFF\n");
     const std::string head = "Private Sub X ()\r\n  Dim msg As String\r\n";
+    const std::string bomBroken = " Die Eingabe wurde als UTF-8 gelesen (--encoding auto), weil "
+                                  "sie mit der Byte-Order-Mark beginnt; mit --encoding "
+                                  "windows-1252 ist sie als Windows-1252 zu lesen.\n";
     const std::string lodz = head
         + "  msg = msg + ChrW$(321) + \"\xF3"
           "d\" + ChrW$(378) + \"\" + vbCrLf\r\n"
@@ -587,6 +605,18 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
             "ersten Byte über 7F als UTF-8 gelesen (--encoding auto), weil sie bis dahin "
             "gültiges UTF-8 war; mit --encoding windows-1252 oder --encoding utf-8 ist die "
             "Lesart selbst zu wählen.\n" },
+        // The byte order mark decides for a pipe as for a file, whatever comes after it.
+        { "cat bom.txt | \"$CLI\" --name X --encoding auto", 1,
+            head
+                + "  msg = msg + \"Gr\xF6\xDF"
+                  "e ",
+            "zeilwerk-cli: Die Standardeingabe ist kein gültiges UTF-8: In Zeile 1 steht beim "
+            "Byte 11 (ab 0 gezählt) keine gültige UTF-8-Folge."
+                + bomBroken },
+        { "\"$CLI\" --name X --encoding auto --output alt.bas bom.txt", 1, "",
+            "zeilwerk-cli: Die Datei „bom.txt“ ist kein gültiges UTF-8: In Zeile 1 steht beim "
+            "Byte 11 (ab 0 gezählt) keine gültige UTF-8-Folge."
+                + bomBroken },
         { "\"$CLI\" --name X --encoding latin1 utf8.txt", 2, "",
             "zeilwerk-cli: „latin1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 "
             "oder auto."
@@ -613,7 +643,7 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
     EXPECT_EQ(read(work / "files" / "alt.bas"), "alt");
     EXPECT_EQ(filesLeft(),
         (std::vector<std::string> {
-            "alt.bas", "cp1252.txt", "hilfe.txt", "lodz.txt", "utf8.txt", "zwei.txt" }));
+            "alt.bas", "bom.txt", "cp1252.txt", "hilfe.txt", "lodz.txt", "utf8.txt", "zwei.txt" }));
 }
 
 // The way back: the text out of a procedure; a source that is refused writes nothing, not

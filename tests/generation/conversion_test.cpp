@@ -1,5 +1,6 @@
 #include "zeilwerk/conversion.h"
 #include "zeilwerk/in_memory.h"
+#include "zeilwerk/input_file.h"
 
 #include <algorithm>
 #include <csignal>
@@ -242,5 +243,35 @@ TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
         progress.stopAt = stopAt;
         EXPECT_THROW(convert(input, "Ersatz", {}, &progress), Cancelled) << stopAt;
         EXPECT_TRUE(tempFolderEmpty());
+    }
+}
+
+// The look at a file reads no further than its answer needs: a file that starts with a byte
+// that is not UTF-8 is Windows-1252 whatever follows, one with the byte order mark UTF-8.
+TEST_F(ConversionTest, TheLookAtAFileStopsOnceItsAnswerIsSettled)
+{
+    struct Recording : Progress {
+        double last = 0;
+        bool carryOn(double done) override
+        {
+            last = done;
+            return true;
+        }
+    };
+    const std::string rest(3 * pieceSize, 'x');
+    const struct {
+        std::string content;
+        Encoding choice;
+        bool wholeFile;
+    } cases[] = {
+        { "\xFF" + rest, Encoding::windows1252, false },
+        { "\xEF\xBB\xBF" + rest + "\xFF", Encoding::utf8, false },
+        { rest + "\xC3\xA4", Encoding::utf8, true },
+    };
+    for (const auto& c : cases) {
+        Recording progress;
+        const EncodingCheck check = checkFileEncoding(file("a.txt", c.content), &progress);
+        EXPECT_EQ(check.choice(), c.choice);
+        EXPECT_EQ(progress.last == 1.0, c.wholeFile) << progress.last;
     }
 }

@@ -13,6 +13,7 @@ using zeilwerk::Encoding;
 using zeilwerk::EncodingCheck;
 using zeilwerk::NotUtf8;
 using zeilwerk::ProcedureWriter;
+using zeilwerk::Utf8Reason;
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(Utf8Input, NamesTheLineAndTheOffsetOfWhatIsNotUtf8)
                 } catch (const NotUtf8& error) {
                     EXPECT_EQ(error.line, c.line);
                     EXPECT_EQ(error.offset, c.offset);
-                    EXPECT_FALSE(error.chosen);
+                    EXPECT_EQ(error.reason, Utf8Reason::asked);
                 }
                 // What was written ends in the line's statement, or before it where the
                 // byte begins the line.
@@ -227,6 +228,7 @@ TEST(AutomaticChoice, FallsAtTheFirstByteAbove7FByTheBytesReadSoFar)
         std::vector<std::string> pieces;
         std::u16string text; // empty: NotUtf8 at `offset`
         std::uint64_t offset = 0;
+        Utf8Reason reason = Utf8Reason::wellFormedSoFar;
     } cases[] = {
         { "UTF-8", { "abc ", umlaut }, u"abc ä" },
         { "Windows-1252", { "abc \xE4" }, u"abc ä" },
@@ -237,7 +239,15 @@ TEST(AutomaticChoice, FallsAtTheFirstByteAbove7FByTheBytesReadSoFar)
         { "cut off by the end of the input", { "ab\xC3" }, u"abÃ" },
         { "Windows-1252 chosen takes every byte", { "\xE4", umlaut }, u"äÃ¤" },
         { "UTF-8 chosen, then a byte that does not fit", { umlaut, "x\xFF" }, u"", 3 },
-        { "the byte order mark chooses UTF-8", { "\xEF\xBB\xBF", "a\xE4" }, u"", 4 },
+        { "the byte order mark chooses UTF-8", { "\xEF\xBB\xBF", "a\xE4" }, u"", 4,
+            Utf8Reason::byteOrderMark },
+        { "whatever follows it in its piece",
+            { "\xEF\xBB\xBF"
+              "Gr\xC3\xB6\xC3\x9F"
+              "e \xFF" },
+            u"", 11, Utf8Reason::byteOrderMark },
+        { "also when it comes in pieces", { "\xEF", "\xBB", "\xBF\xFF" }, u"", 3,
+            Utf8Reason::byteOrderMark },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +257,7 @@ TEST(AutomaticChoice, FallsAtTheFirstByteAbove7FByTheBytesReadSoFar)
         } catch (const NotUtf8& error) {
             EXPECT_TRUE(c.text.empty());
             EXPECT_EQ(error.offset, c.offset);
-            EXPECT_TRUE(error.chosen);
+            EXPECT_EQ(error.reason, c.reason);
         }
     }
 }
@@ -263,6 +273,7 @@ TEST(EncodingCheck, ChoosesAsTheAutomaticReadingAndShowsWhereTheReadingsDiffer)
         std::string sample;
         bool cutBefore = false;
         bool cutAfter = false;
+        bool settled = false; // the end of the input changes nothing
     } cases[] = {
         { "nothing", "", Encoding::windows1252, false, "" },
         { "ASCII", "plain\r\ntext\r\n", Encoding::windows1252, false, "" },
@@ -277,16 +288,21 @@ TEST(EncodingCheck, ChoosesAsTheAutomaticReadingAndShowsWhereTheReadingsDiffer)
             "e",
             Encoding::windows1252, false,
             "Gr\xF6\xDF"
-            "e" },
-        { "a sequence cut off by the end", "a\xC3", Encoding::windows1252, false, "a\xC3" },
+            "e",
+            false, false, true },
+        { "a sequence cut off by the end", "a\xC3", Encoding::windows1252, false, "a\xC3", false,
+            false, true },
         { "not UTF-8 far behind the sample", "\xC3\xA4" + x30 + x30 + "\n\xFF",
-            Encoding::windows1252, false, "\xC3\xA4" + std::string(39, 'x'), false, true },
+            Encoding::windows1252, false, "\xC3\xA4" + std::string(39, 'x'), false, true, true },
+        { "not UTF-8 at once", "\xFF" + x30, Encoding::windows1252, false, "\xFF" + x30, false,
+            false, true },
         { "the byte order mark",
             "\xEF\xBB\xBF"
             "abc",
             Encoding::utf8, true,
             "\xEF\xBB\xBF"
-            "abc" },
+            "abc",
+            false, false, true },
         { "a long line", x30 + "\xC3\xA4" + std::string(50, 'y'), Encoding::utf8, false,
             std::string(20, 'x') + "\xC3\xA4" + std::string(39, 'y'), true, true },
     };
@@ -302,6 +318,7 @@ TEST(EncodingCheck, ChoosesAsTheAutomaticReadingAndShowsWhereTheReadingsDiffer)
             EXPECT_EQ(check.sample().bytes, c.sample);
             EXPECT_EQ(check.sample().cutBefore, c.cutBefore);
             EXPECT_EQ(check.sample().cutAfter, c.cutAfter);
+            EXPECT_EQ(check.settled(), c.settled);
         }
     }
 }

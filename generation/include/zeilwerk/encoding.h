@@ -18,25 +18,32 @@ enum class Encoding {
     utf8,
     // Chosen while the input streams in, for input that cannot be read twice: both readings
     // agree on bytes below 80, so the choice falls at the first byte above 7F, by the piece
-    // it came in (with a sequence cut off at its end completed first): UTF-8 where that is
-    // well-formed, else Windows-1252.
+    // it came in (with a sequence cut off at its end completed first): UTF-8 where the input
+    // starts with the byte order mark or the piece is well-formed, else Windows-1252.
     automatic,
+};
+
+// Why input was read as UTF-8.
+enum class Utf8Reason {
+    asked, // Encoding::utf8
+    wellFormedSoFar, // Encoding::automatic, by the bytes up to the first one above 7F
+    byteOrderMark, // Encoding::automatic, by the byte order mark at the start
 };
 
 // Input read as UTF-8 that is not: a stray byte, an overlong form, an encoded surrogate, a
 // value above U+10FFFF, a sequence cut off by the end of the input.
 class NotUtf8 : public std::exception {
 public:
-    NotUtf8(std::uint64_t line, std::uint64_t offset, bool chosen)
+    NotUtf8(std::uint64_t line, std::uint64_t offset, Utf8Reason reason)
         : line(line)
         , offset(offset)
-        , chosen(chosen)
+        , reason(reason)
     { }
     const char* what() const noexcept override { return "not UTF-8"; }
 
     std::uint64_t line; // from 1; CR LF is one line end
     std::uint64_t offset; // of the sequence's first byte, from 0, a byte order mark included
-    bool chosen; // UTF-8 was Encoding::automatic's choice
+    Utf8Reason reason;
 };
 
 // How a UTF-8 sequence reads: as a character, malformed, or as the well-formed start of one
@@ -73,6 +80,9 @@ public:
     bool utf8() const { return valid_ && beyondAscii_; }
     // UTF-8 with the byte order mark or where utf8(); Windows-1252 otherwise.
     Encoding choice() const { return bom_ || utf8() ? Encoding::utf8 : Encoding::windows1252; }
+    // The rest of the input cannot change the answer any more: it starts with the byte order
+    // mark, or a sequence was not UTF-8 (and the sample is wanted for UTF-8 alone).
+    bool settled() const { return bom_ || !valid_; }
 
     // The bytes around the first byte above 7F (none without one), on its line: up to 20 characters
     // before it and about 40 from it on, ending at a character's end; and whether the line goes on

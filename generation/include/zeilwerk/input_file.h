@@ -24,11 +24,11 @@ void checkInputFile(const std::filesystem::path& path);
 // Input read as UTF-8 that is not: the message names the input, the line and the byte.
 class NotUtf8Input : public ConversionError {
 public:
-    NotUtf8Input(const std::string& message, bool chosen)
+    NotUtf8Input(const std::string& message, Utf8Reason reason)
         : ConversionError(message)
-        , chosen(chosen)
+        , reason(reason)
     { }
-    bool chosen; // UTF-8 was Encoding::automatic's choice
+    Utf8Reason reason;
 };
 
 // The text to convert: a file or the standard input, with the messages that name it.
@@ -46,13 +46,14 @@ public:
     void readInto(
         ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
 
-    // Hands all of the input to `take`, piece by piece; as readInto.
-    void readPieces(const std::function<void(std::string_view)>& take,
+    // Hands the input to `take`, piece by piece, until its end or until `take` returns false;
+    // as readInto.
+    void readPieces(const std::function<bool(std::string_view)>& take,
         const std::function<void(std::uint64_t)>& afterPiece = {});
 
     // Where the input can be read twice (a regular file, also as the standard input): shows
-    // all of it to `check`, goes back to where it began and returns true. Elsewhere (a pipe)
-    // reads nothing and returns false.
+    // it to `check` until the answer is settled or the input ends, goes back to where it
+    // began and returns true. Elsewhere (a pipe) reads nothing and returns false.
     bool checkEncoding(
         EncodingCheck& check, const std::function<void(std::uint64_t)>& afterPiece = {});
 

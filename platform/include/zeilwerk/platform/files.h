@@ -74,14 +74,15 @@ struct FileId {
     bool known = false;
     std::uint64_t device = 0;
     std::uint64_t file = 0;
-    bool terminal = false; // one terminal may well be both input and output
+    bool regular = false; // a regular file; a device, pipe or socket may well be both ends
 };
 
-// True when writing to `output` would write into `input` as it is being read.
+// True when writing to `output` would write into `input` as it is being read: only a
+// regular file can be overwritten so, as cat says too.
 inline bool writesIntoInput(const FileId& input, const FileId& output)
 {
-    return input.known && output.known && input.device == output.device && input.file == output.file
-        && !output.terminal;
+    return input.known && output.known && input.regular && input.device == output.device
+        && input.file == output.file;
 }
 
 // A regular file open for reading, or the standard input. Opening never blocks; reading
