@@ -122,8 +122,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
         }
     }
     if (extract) {
-        if (haveName || lineLength)
-            return fail(cli::message::notWithExtract, haveName ? "--name" : "--max-line-length");
+        if (lineLength)
+            return fail(cli::message::notWithExtract, "--max-line-length");
+        if (haveName && zeilwerk::isBlankName(result.name))
+            return { {}, std::string(zeilwerk::message::blankName) };
         if (encoding == "auto")
             return fail(cli::message::extractEncoding, *encoding);
         if (encoding == "utf-8")

@@ -43,33 +43,6 @@ inline constexpr std::string_view byteOrderMarkChoiceBroken
       "Byte-Order-Mark beginnt; mit --encoding windows-1252 ist sie als Windows-1252 zu lesen.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
-// --extract: what stands in the source instead of a procedure that only appends text. %1 is
-// the line, counted from 1; nothing is written in any of these cases.
-inline constexpr std::string_view extractNoProcedure
-    = "Die Eingabe enthält keine Prozedur (Sub), die eine String-Variable deklariert (Dim NAME "
-      "As String) und nur Text an sie anhängt; es wird nichts geschrieben.";
-inline constexpr std::string_view extractNoEnd
-    = "Die Eingabe endet in Zeile %1 mitten in der Prozedur, vor „End Sub“; es wird nichts "
-      "geschrieben.";
-inline constexpr std::string_view extractUnexpected
-    = "In Zeile %1 steht %2, wo die Prozedur nur Text an ihre Variable anhängen darf; es wird "
-      "nichts geschrieben.";
-inline constexpr std::string_view extractQuoted = "„%1“";
-inline constexpr std::string_view extractLineEnd = "das Zeilenende";
-inline constexpr std::string_view extractLiteral = "ein Text in Anführungszeichen";
-inline constexpr std::string_view extractUnclosedLiteral
-    = "In Zeile %1 ist ein Text in Anführungszeichen nicht geschlossen; es wird nichts "
-      "geschrieben.";
-inline constexpr std::string_view extractNumberOutOfRange
-    = "In Zeile %1 steht „%2“: Chr nimmt Zahlen von 0 bis 255, ChrW von 0 bis 65535; es wird "
-      "nichts geschrieben.";
-inline constexpr std::string_view extractOutsideCodePage
-    = "In Zeile %1 steht ChrW(%2), ein Zeichen, das es in Windows-1252 nicht gibt; mit "
-      "--encoding utf-8 wird der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
-inline constexpr std::string_view extractLoneSurrogate
-    = "In Zeile %1 steht ChrW(%2), eine Hälfte eines UTF-16-Ersatzzeichenpaars (Surrogat) ohne "
-      "die andere; es wird nichts geschrieben.";
-
 // zeilwerk-cli's call.
 inline constexpr std::string_view missingValue = "Nach „%1“ fehlt der Wert.";
 inline constexpr std::string_view unknownOption = "Unbekannte Option „%1“.";

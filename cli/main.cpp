@@ -3,7 +3,7 @@
 #include "arguments.h"
 #include "background_writer.h"
 #include "cli_messages.h"
-#include "extract.h"
+#include "zeilwerk/conversion.h"
 #include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/output_target.h"
@@ -140,8 +140,8 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
                                             : zeilwerk::Input::standardInput();
     Produce produce;
     if (arguments.action == Arguments::Action::extract) {
-        produce = [&](const BackgroundWriter::Write& write, bool stream) {
-            extractText(arguments.encoding, input, stream, write);
+        produce = [&](const BackgroundWriter::Write& write, bool) {
+            zeilwerk::extractText(input, { arguments.encoding, arguments.name }, write);
         };
     } else {
         Job job { zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
@@ -205,9 +205,6 @@ int main(int argc, char** argv)
     }
     try {
         run(*parsed.arguments, closed);
-    } catch (const zeilwerk::ExtractionError& error) {
-        std::fprintf(stderr, "zeilwerk-cli: %s\n", extractionMessage(error).c_str());
-        return 1;
     } catch (const zeilwerk::NotUtf8Input& error) {
         const std::string_view why = error.reason == zeilwerk::Utf8Reason::wellFormedSoFar
             ? cli::message::automaticChoiceBroken

@@ -126,4 +126,12 @@ std::string_view CodePage::utf8(unsigned char byte) const
     return { utf8_[byte], utf8Size_[byte] };
 }
 
+char32_t smallForm(char32_t cp)
+{
+    const SmallForm* end = smallForms + smallFormCount;
+    const SmallForm* found = std::lower_bound(smallForms, end, cp,
+        [](const SmallForm& form, char32_t value) { return form.capital < value; });
+    return found != end && found->capital == cp ? found->small : cp;
+}
+
 } // namespace zeilwerk

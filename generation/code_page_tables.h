@@ -19,4 +19,12 @@ struct CodePageTable {
 inline constexpr std::size_t codePageCount = 11;
 extern const CodePageTable codePageTables[codePageCount];
 
+// A capital that a page holds and its small form, by the capital's value.
+struct SmallForm {
+    char16_t capital;
+    char16_t small;
+};
+extern const std::size_t smallFormCount;
+extern const SmallForm smallForms[];
+
 } // namespace zeilwerk

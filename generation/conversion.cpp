@@ -52,6 +52,32 @@ std::pair<platform::ScratchFile, std::filesystem::path> createScratchFile(
     }
 }
 
+// The extraction's text, kept in a scratch file.
+class ScratchStore : public TextStore {
+public:
+    ScratchStore(platform::ScratchFile& file, std::string folder)
+        : file_(file)
+        , folder_(std::move(folder))
+    { }
+    void append(std::string_view bytes) override
+    {
+        withFailure(message::cannotWriteTempFile, folder_, [&] { file_.write(bytes); });
+    }
+    void dropFrom(std::uint64_t size) override
+    {
+        withFailure(message::cannotWriteTempFile, folder_, [&] { file_.truncate(size); });
+    }
+    std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) override
+    {
+        return withFailure(message::cannotReadTempFile, folder_,
+            [&] { return file_.readAt(buffer, size, offset); });
+    }
+
+private:
+    platform::ScratchFile& file_;
+    std::string folder_;
+};
+
 platform::HeldBytes convertThroughScratchFile(const std::filesystem::path& Datei,
     std::string_view name, const ConversionOptions& options, Progress* progress)
 {
@@ -84,6 +110,19 @@ EncodingCheck checkFileEncoding(const std::filesystem::path& Datei, Progress* pr
     report(progress, 0);
     input.checkEncoding(check, reportReading(input, progress));
     return check;
+}
+
+void extractText(Input& input, const ExtractionOptions& options,
+    const std::function<void(std::string_view)>& write, const std::filesystem::path& tempFolder)
+{
+    auto [scratch, folder] = createScratchFile(tempFolder);
+    ScratchStore store(scratch, pathText(folder));
+    Extractor extractor(options, store);
+    input.readPieces([&](std::string_view piece) {
+        extractor.write(piece);
+        return !extractor.done();
+    });
+    extractor.finish(write);
 }
 
 platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,

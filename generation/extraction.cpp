@@ -1,56 +1,64 @@
-// Reading the text back out of a procedure: a tokenizer that runs byte by byte across the
-// pieces of the source, and a parser that follows the procedure statement by statement and
-// hands on each term's text as soon as it is read. Only string literals can be long; they
-// go on in runs, without being held.
+// Reading the text back out of a procedure: a parser that takes the scanner's tokens and
+// follows the source statement by statement, outside the procedures and inside them, and
+// hands each term's text on to the store as soon as it is read. Only string literals can be
+// long; they go on in runs, without being held.
 #include "zeilwerk/extraction.h"
 
-#include "byte_scan.h"
+#include "extracted_text.h"
 #include "utf8.h"
-#include "zeilwerk/windows1252.h"
+#include "vb_scanner.h"
+#include "zeilwerk/code_page.h"
 
 #include <algorithm>
-#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace zeilwerk {
 
 namespace {
 using Why = ExtractionError::Why;
 
-// Text is handed on in pieces about this large.
-constexpr std::size_t handOnSize = 256 * 1024;
-// A word longer than this matches no keyword and no name; only its start is kept.
-constexpr std::size_t longestWord = 64 * 1024;
-// What a message shows of a long word.
-constexpr std::size_t shownWord = 40;
+// What a message shows of a long word or number.
+constexpr std::size_t shownLength = 40;
 
-bool isLetter(unsigned char c)
+char lower(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool isDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isHexDigit(unsigned char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Keywords in any case, as Visual Basic reads them.
+// Keywords and names in any case, as Visual Basic reads them.
 bool sameWord(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
     });
 }
 
-// The bytes of a VB constant's text, or none for a word that is not one.
-const char* constantText(std::string_view word, std::size_t& size)
+// A name (UTF-8) as the index keeps it: the same for every way of writing it.
+std::string folded(std::string_view name)
 {
-    static const struct {
+    std::string key;
+    key.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        char32_t cp = 0;
+        if (!decodeUtf8(name, pos, cp)) {
+            key += name.substr(start, pos - start);
+            continue;
+        }
+        char bytes[4];
+        key.append(bytes, putUtf8(smallForm(cp), bytes));
+    }
+    return key;
+}
+
+// The text of a VB constant, or none for a word that is not one.
+std::optional<std::string_view> constantText(std::string_view word)
+{
+    static constexpr struct {
         std::string_view name;
         std::string_view text;
     } constants[] = {
@@ -63,622 +71,845 @@ const char* constantText(std::string_view word, std::size_t& size)
         { "vbNullChar", std::string_view("\0", 1) },
     };
     for (const auto& constant : constants) {
-        if (sameWord(word, constant.name)) {
-            size = constant.text.size();
-            return constant.text.data();
-        }
+        if (sameWord(word, constant.name))
+            return constant.text;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-// The kind of character call a word names: Chr (a Windows-1252 byte) or ChrW (a UTF-16
+// The kind of character call a word names: Chr (a byte of the code page) or ChrW (a UTF-16
 // code unit), with or without $.
-enum class Call { none, chr, chrW };
+enum class CharacterCall { none, chr, chrW };
 
-Call callOf(std::string_view word)
+CharacterCall characterCallOf(std::string_view word)
 {
     if (sameWord(word, "Chr") || sameWord(word, "Chr$"))
-        return Call::chr;
+        return CharacterCall::chr;
     if (sameWord(word, "ChrW") || sameWord(word, "ChrW$"))
-        return Call::chrW;
-    return Call::none;
+        return CharacterCall::chrW;
+    return CharacterCall::none;
+}
+
+bool isModifier(std::string_view word)
+{
+    return sameWord(word, "Private") || sameWord(word, "Public") || sameWord(word, "Friend")
+        || sameWord(word, "Static");
+}
+
+std::string messageOf(Why why, std::uint64_t line, const std::string& found)
+{
+    const std::string at = std::to_string(line);
+    switch (why) {
+    case Why::noProcedure:
+        return std::string(message::extractNoProcedure);
+    case Why::noSuchSub:
+        return fill(message::extractNoSuchSub, { at, nameText(found) });
+    case Why::noEnd:
+        return fill(message::extractNoEnd, { at, found });
+    case Why::unexpected: {
+        const std::string what = found.empty() ? std::string(message::extractLineEnd)
+            : found == "\""                    ? std::string(message::extractLiteral)
+                                               : fill(message::extractQuoted, { nameText(found) });
+        return fill(message::extractUnexpected, { at, what });
+    }
+    case Why::reassignment:
+        return fill(message::extractReassignment, { at, nameText(found) });
+    case Why::unclosedLiteral:
+        return fill(message::extractUnclosedLiteral, { at });
+    case Why::numberOutOfRange:
+        return fill(message::extractNumberOutOfRange, { at, found });
+    case Why::outsideCodePage:
+        return fill(message::extractOutsideCodePage, { at, found, "Windows-1252" });
+    case Why::characterOutsideCodePage:
+        return fill(
+            message::extractCharacterOutsideCodePage, { at, nameText(found), "Windows-1252" });
+    case Why::loneSurrogate:
+        return fill(message::extractLoneSurrogate, { at, found });
+    case Why::notUtf8:
+        return fill(message::extractNotUtf8, { at });
+    case Why::unknownFunction:
+        break;
+    }
+    return fill(message::extractUnknownFunction, { at, nameText(found) });
 }
 } // namespace
 
-class Extractor::Reading {
+ExtractionError::ExtractionError(Why why, std::uint64_t line, std::string found)
+    : ConversionError(messageOf(why, line, found))
+    , why(why)
+    , line(line)
+    , found(std::move(found))
+{ }
+
+class Extractor::Reading final : public VbTokens {
 public:
-    Reading(Encoding output, Receiver receiver)
-        : utf8_(output == Encoding::utf8)
-        , receiver_(std::move(receiver))
+    Reading(const ExtractionOptions& options, TextStore& store)
+        : target_(options.name)
+        , text_(options.output, CodePage::windows1252(), store)
+        , store_(store)
+        , scanner_(*this)
     { }
 
     void write(std::string_view source);
-    void finish();
+    bool done() const { return step_ == Step::done; }
+    void finish(const std::function<void(std::string_view)>& take);
+
+    void word(std::string_view text, bool cut, std::uint64_t line) override;
+    void number(std::uint64_t value, std::string_view text, bool cut, std::uint64_t line) override;
+    void symbol(char c, std::uint64_t line) override;
+    void literalStart(std::uint64_t line) override;
+    void literalText(std::string_view bytes) override;
+    void literalEnd() override;
+    void literalUnclosed(std::uint64_t line) override;
+    void statementEnd(std::uint64_t line) override;
 
 private:
-    enum class Token { word, number, op, lineEnd, literal };
-    // Where the parser stands: outside the procedure, in its header or declaration, or in
-    // a statement of its body.
-    enum class State {
-        outside, // at the start of a statement outside any Sub
-        headerWords, // Private, Public, Friend, Static seen
-        subName, // "Sub" seen
-        subStart, // the first statement of a Sub
-        otherSub, // a statement of a Sub that is not the procedure
-        otherSubEnd, // "End" seen there
+    // Where the reading stands: outside the procedures, in a procedure's header, passing by a
+    // procedure, or in a statement of the procedure read.
+    enum class Step {
+        outside, // at the start of a statement outside any procedure
+        modifiers, // Private, Public, Friend, Static seen
+        procedureName, // Sub or Function seen
+        subHeader, // the rest of a Sub's header: its parameters, if any
+        functionHeader, // after a function's name: "()" and "As String" may follow
+        functionOpen, // "(" seen there
+        functionClosed, // "()" seen, or the name alone
+        functionAs, // "As" seen
+        functionType, // "As String" seen
+        passing, // at the start of a statement of a procedure passed by
+        passingEnd, // "End" seen there
+        dimStart, // the first statement of a procedure read
         dimName,
         dimAs,
         dimType,
         dimEnd,
         body, // the start of a statement of the procedure
+        let, // "Let" seen
         bodyEnd, // "End" seen there
-        endSub, // "End Sub" seen: only the line end may follow
+        endKind, // "End Sub" or "End Function" seen: only the statement's end may follow
         assignEquals, // NAME seen
         assignValue, // NAME = seen
         selfReference, // NAME = NAME seen
         term, // a term is expected
-        callOpen, // Chr seen
-        callNumber, // Chr( seen
-        callClose, // Chr(n seen
-        afterTerm, // an operator or the end of the statement is expected
+        characterOpen, // Chr seen
+        characterNumber, // Chr( seen
+        characterClose, // Chr(n seen
+        callOpen, // a word that may be a function's name seen
+        callClose, // F( seen
+        afterTerm, // an operator or the statement's end is expected
+        returnEquals, // the function's name seen
+        returnValue, // F = seen
+        returnEnd, // F = NAME seen: only the statement's end may follow
+        returned, // the function has given back its string: only its end may follow
         done,
     };
-    enum class Lex {
-        between,
-        word,
-        number,
-        hexNumber,
-        ampersand, // "&" seen: an operator, or "&H" a number
-        hexPrefix, // "&H" seen
-        literal,
-        literalQuote, // a quote inside a literal: its end, or the first of ""
-        comment,
-        underscore, // "_": a continuation where only blanks follow up to the line end
-        afterCR,
-        afterContinuationCR,
+    enum class Token { word, number, symbol, literal, unclosedLiteral, statementEnd };
+
+    // A piece of the Sub's text: a run of the store, or a call of a function.
+    struct Segment {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        std::string callee; // folded; empty for a run
+        std::string calleeAsWritten;
+        std::uint64_t line = 0;
+    };
+    // A function of the source: its text in the store, or why it does not build one.
+    struct Function {
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+        std::optional<ExtractionError> refusal;
+    };
+    // The procedure being read.
+    struct Procedure {
+        bool function = false;
+        bool targeted = false; // the Sub asked for by name
+        bool candidate = false; // a Sub that declares its string variable first
+        std::string name; // as written
+        std::uint64_t headerLine = 0;
+        std::string variable;
+        bool assigned = false;
+        bool returned = false; // a function: F = NAME seen
+        std::uint64_t endLine = 0; // of its End
+        std::uint64_t start = 0; // of its text in the store
+        std::uint64_t runStart = 0; // of the run since its last call
+        std::vector<Segment> segments;
+        std::optional<ExtractionError> failure; // of its text, said when it is read whole
     };
 
     void token(Token kind, std::string_view text, std::uint64_t line);
-    void skipLine(State then);
-    bool literalStarts(std::uint64_t line);
-    void literalEnds();
-    void wordEnds();
-    void chars(const char* bytes, std::size_t size);
-    void character(unsigned unit, std::uint64_t line);
-    void put(const char* bytes, std::size_t size);
-    void handOn();
-    [[noreturn]] void refuse(
-        Why why, std::uint64_t line, std::string_view found, bool cut = false) const;
-    [[noreturn]] void unexpected(Token kind, std::string_view text, std::uint64_t line) const;
-    bool inProcedure() const;
+    void outside(Token kind, std::string_view text, std::uint64_t line);
+    void header(Token kind, std::string_view text, std::uint64_t line);
+    void passing(Token kind, std::string_view text);
+    void statement(Token kind, std::string_view text, std::uint64_t line);
+    void beginProcedure(std::uint64_t line);
+    void procedureEnds(std::uint64_t line);
+    void chooseSub();
+    bool takeFunction(std::optional<ExtractionError> refusal);
+    void stopReading();
+    bool wanted(std::string_view name) const;
+    bool sameName(std::string_view a, std::string_view b) const;
+    void skipStatement(Step then);
+    [[noreturn]] void unexpected(Token kind, std::string_view text, std::uint64_t line);
+    [[noreturn]] void refuse(Why why, std::uint64_t line, std::string_view found, bool cut = false);
+    void fails(const ExtractionError& error);
+    void closeRun();
+    template <typename Put> void emit(Put&& put);
+    bool reading() const { return step_ >= Step::dimStart && step_ < Step::done; }
 
-    const bool utf8_;
-    Receiver receiver_;
-    std::string out_;
+    const std::string target_; // the Sub asked for, or none
+    ExtractedText text_;
+    TextStore& store_;
+    VbScanner scanner_;
+    std::string start_; // the first bytes, until it is known whether they are a byte order mark
+    bool started_ = false;
 
-    Lex lex_ = Lex::between;
-    std::uint64_t line_ = 1; // of the next byte
-    std::uint64_t tokenLine_ = 1; // of the token being read
-    std::string word_;
-    bool wordTooLong_ = false;
-
-    State state_ = State::outside;
-    bool skipping_ = false; // the rest of the line is skipped, then skipThen_
-    State skipThen_ = State::outside;
+    Step step_ = Step::outside;
+    bool skipping_ = false; // the rest of the statement is passed by, then skipThen_
+    Step skipThen_ = Step::outside;
     bool emitting_ = false; // the literal being read is a term of the procedure
-    std::string name_; // the string variable
-    bool anyStatement_ = false; // an assignment was made
-    Call call_ = Call::none;
-    std::uint64_t callValue_ = 0;
-    std::string callText_;
-    unsigned highSurrogate_ = 0; // waiting for its low half (UTF-8 output)
-    std::uint64_t highSurrogateLine_ = 0;
+    std::uint64_t literalLine_ = 0;
+
+    bool headerFunction_ = false; // the header read is a function's
+    std::string headerName_;
+    std::uint64_t headerLine_ = 0;
+    std::optional<ExtractionError> headerRefusal_;
+
+    Procedure procedure_;
+    bool wordCut_ = false; // the word being taken is the start of a longer one
+    CharacterCall characterCall_ = CharacterCall::none;
+    std::uint64_t characterValue_ = 0;
+    std::string callee_; // a word that may be a function's name, as written
+    std::uint64_t calleeLine_ = 0;
+
+    std::optional<std::vector<Segment>> chosen_; // the Sub's text, once it is read whole
+    std::set<std::string> wanted_; // functions it calls that are not read yet
+    std::map<std::string, Function> functions_; // by folded name
+    std::optional<ExtractionError> furthest_; // of the candidates passed by
+    std::uint64_t furthestDistance_ = 0;
 };
 
 void Extractor::Reading::write(std::string_view source)
 {
-    const char* p = source.data();
-    const char* const end = p + source.size();
-    while (p < end && state_ != State::done) {
-        const auto c = static_cast<unsigned char>(*p);
-        switch (lex_) {
-        case Lex::literal: {
-            const std::size_t run = findLineEndOrQuote(p, static_cast<std::size_t>(end - p));
-            if (emitting_)
-                chars(p, run);
-            p += run;
-            if (p == end)
-                break;
-            if (*p != '"') {
-                // Outside the procedure a broken line is no business of this reading.
-                if (emitting_ || inProcedure())
-                    refuse(Why::unclosedLiteral, tokenLine_, {});
-                lex_ = Lex::between;
-                literalEnds();
-                break;
-            }
-            lex_ = Lex::literalQuote;
-            ++p;
-            break;
-        }
-        case Lex::literalQuote:
-            if (c == '"') {
-                if (emitting_)
-                    chars(p, 1);
-                lex_ = Lex::literal;
-                ++p;
-            } else {
-                lex_ = Lex::between;
-                literalEnds();
-            }
-            break;
-        case Lex::word: {
-            // The word's bytes in one run; a $ ends it: Chr$.
-            const char* const start = p;
-            while (p < end) {
-                const auto b = static_cast<unsigned char>(*p);
-                if (!(isLetter(b) || isDigit(b) || b == '_'))
-                    break;
-                ++p;
-            }
-            const bool dollar = p < end && *p == '$';
-            p += dollar ? 1 : 0;
-            const std::size_t size = static_cast<std::size_t>(p - start);
-            const std::size_t kept = std::min(size, longestWord - word_.size());
-            word_.append(start, kept);
-            wordTooLong_ = wordTooLong_ || kept < size;
-            if (p < end || dollar)
-                wordEnds();
-            break;
-        }
-        case Lex::number:
-        case Lex::hexNumber:
-            if (lex_ == Lex::number ? isDigit(c) : isHexDigit(c)) {
-                if (word_.size() < 32)
-                    word_.push_back(static_cast<char>(c));
-                else
-                    wordTooLong_ = true;
-                ++p;
-            } else {
-                // A type suffix (34&, &H22&) belongs to the number.
-                if (c == '&' || c == '%')
-                    ++p;
-                wordEnds();
-            }
-            break;
-        case Lex::ampersand:
-            if (c == 'H' || c == 'h') {
-                lex_ = Lex::hexPrefix;
-                ++p;
-            } else {
-                lex_ = Lex::between;
-                token(Token::op, "&", tokenLine_);
-            }
-            break;
-        case Lex::hexPrefix:
-            lex_ = isHexDigit(c) ? Lex::hexNumber : Lex::word;
-            if (lex_ == Lex::word)
-                token(Token::op, "&", tokenLine_);
-            word_.clear();
-            if (lex_ == Lex::word)
-                word_.push_back('H');
-            wordTooLong_ = false;
-            break;
-        case Lex::comment: {
-            const auto* stop = static_cast<const char*>(std::memchr(p, '\r', end - p));
-            const auto* lf
-                = static_cast<const char*>(std::memchr(p, '\n', (stop ? stop : end) - p));
-            p = lf ? lf : stop ? stop : end;
-            if (p != end)
-                lex_ = Lex::between;
-            break;
-        }
-        case Lex::underscore:
-            if (c == ' ' || c == '\t') {
-                ++p;
-            } else if (c == '\r' || c == '\n') {
-                // A continuation: the statement goes on on the next line.
-                ++line_;
-                lex_ = c == '\r' ? Lex::afterContinuationCR : Lex::between;
-                ++p;
-            } else {
-                lex_ = Lex::between;
-                token(Token::word, "_", tokenLine_);
-            }
-            break;
-        case Lex::afterCR:
-        case Lex::afterContinuationCR:
-            if (c == '\n')
-                ++p;
-            lex_ = Lex::between;
-            break;
-        case Lex::between:
-            tokenLine_ = line_;
-            ++p;
-            if (c == ' ' || c == '\t') {
-            } else if (c == '\r' || c == '\n') {
-                ++line_;
-                lex_ = c == '\r' ? Lex::afterCR : Lex::between;
-                token(Token::lineEnd, {}, tokenLine_);
-            } else if (c == '"') {
-                lex_ = Lex::literal;
-                emitting_ = literalStarts(tokenLine_);
-            } else if (c == '\'') {
-                lex_ = Lex::comment;
-            } else if (isLetter(c) || isDigit(c)) {
-                lex_ = isDigit(c) ? Lex::number : Lex::word;
-                word_.assign(1, static_cast<char>(c));
-                wordTooLong_ = false;
-            } else if (c == '&') {
-                lex_ = Lex::ampersand;
-            } else if (c == '_') {
-                lex_ = Lex::underscore;
-            } else {
-                token(Token::op, std::string_view(p - 1, 1), tokenLine_);
-            }
-            break;
-        }
+    // The byte order mark of UTF-8 makes the source's literals UTF-8.
+    if (!started_) {
+        const std::size_t taken = std::min<std::size_t>(3 - start_.size(), source.size());
+        start_.append(source.substr(0, taken));
+        source.remove_prefix(taken);
+        if (start_.size() < 3)
+            return;
+        started_ = true;
+        if (start_ == "\xEF\xBB\xBF")
+            text_.readUtf8Source();
+        else
+            scanner_.write(start_);
     }
+    scanner_.write(source);
 }
 
-void Extractor::Reading::wordEnds()
+void Extractor::Reading::word(std::string_view text, bool cut, std::uint64_t line)
 {
-    const Token kind = lex_ == Lex::word ? Token::word : Token::number;
-    const bool hex = lex_ == Lex::hexNumber;
-    lex_ = Lex::between;
-    if (kind == Token::word) {
-        token(kind, wordTooLong_ ? std::string_view() : std::string_view(word_), tokenLine_);
+    // A word too long for any keyword or name is read as a symbol, which none is.
+    wordCut_ = cut;
+    token(cut ? Token::symbol : Token::word, text, line);
+    wordCut_ = false;
+}
+
+void Extractor::Reading::number(
+    std::uint64_t value, std::string_view text, bool cut, std::uint64_t line)
+{
+    if (!skipping_ && step_ == Step::characterNumber) {
+        const bool chr = characterCall_ == CharacterCall::chr;
+        characterValue_ = value;
+        step_ = Step::characterClose;
+        if (value > (chr ? 255u : 65535u)) {
+            emit([&] {
+                refuse(Why::numberOutOfRange, line,
+                    std::string(chr ? "Chr(" : "ChrW(") + std::string(text) + (cut ? "…" : ")"));
+            });
+        }
         return;
     }
-    callText_.assign(hex ? "&H" : "");
-    callText_ += word_;
-    if (wordTooLong_) {
-        callValue_ = ~std::uint64_t(0);
-    } else {
-        callValue_ = 0;
-        for (const char digit : word_) {
-            const unsigned value
-                = isDigit(digit) ? unsigned(digit - '0') : unsigned((digit | 0x20) - 'a' + 10);
-            callValue_ = std::min<std::uint64_t>(callValue_ * (hex ? 16 : 10) + value, 1u << 30);
-        }
-    }
-    token(kind, callText_, tokenLine_);
+    token(Token::number, text, line);
 }
 
-void Extractor::Reading::skipLine(State then)
+void Extractor::Reading::symbol(char c, std::uint64_t line)
+{
+    token(Token::symbol, std::string_view(&c, 1), line);
+}
+
+void Extractor::Reading::statementEnd(std::uint64_t line)
+{
+    token(Token::statementEnd, {}, line);
+}
+
+void Extractor::Reading::literalStart(std::uint64_t line)
+{
+    literalLine_ = line;
+    if (skipping_ || !reading())
+        return token(Token::literal, {}, line);
+    if (step_ == Step::term || (step_ == Step::assignValue && !procedure_.assigned)) {
+        step_ = Step::afterTerm;
+        emitting_ = true;
+        return;
+    }
+    token(Token::literal, {}, line);
+}
+
+void Extractor::Reading::literalText(std::string_view bytes)
+{
+    if (emitting_)
+        emit([&] { text_.literal(bytes, literalLine_); });
+}
+
+void Extractor::Reading::literalEnd()
+{
+    if (emitting_)
+        emit([&] { text_.literalEnds(literalLine_); });
+    emitting_ = false;
+}
+
+void Extractor::Reading::literalUnclosed(std::uint64_t line)
+{
+    emitting_ = false;
+    token(Token::unclosedLiteral, {}, line);
+}
+
+// Puts text where the procedure's text is still to be written; what the output cannot hold
+// is said once the procedure has been read whole, where it is the one.
+template <typename Put> void Extractor::Reading::emit(Put&& put)
+{
+    if (procedure_.failure)
+        return;
+    try {
+        put();
+    } catch (const ExtractionError& error) {
+        if (procedure_.targeted)
+            throw;
+        procedure_.failure = error;
+    }
+}
+
+void Extractor::Reading::skipStatement(Step then)
 {
     skipping_ = true;
     skipThen_ = then;
 }
 
-bool Extractor::Reading::inProcedure() const
-{
-    return state_ >= State::body && state_ < State::done;
-}
-
-// A literal begins: true where it is a term of the procedure, whose text goes on.
-bool Extractor::Reading::literalStarts(std::uint64_t line)
-{
-    if (skipping_)
-        return false;
-    if (state_ == State::term || (state_ == State::assignValue && !anyStatement_)) {
-        state_ = State::afterTerm;
-        return true;
-    }
-    if (inProcedure() || state_ == State::dimEnd)
-        unexpected(Token::literal, {}, line);
-    // Elsewhere a literal is part of a statement that is no business of this reading.
-    skipLine(state_ == State::outside || state_ == State::headerWords ? State::outside
-            : state_ == State::subName                                ? State::subStart
-                                                                      : State::otherSub);
-    return false;
-}
-
-void Extractor::Reading::literalEnds()
-{
-    emitting_ = false;
-}
-
 void Extractor::Reading::token(Token kind, std::string_view text, std::uint64_t line)
 {
     if (skipping_) {
-        if (kind != Token::lineEnd)
-            return;
-        skipping_ = false;
-        state_ = skipThen_;
+        if (kind == Token::statementEnd) {
+            skipping_ = false;
+            step_ = skipThen_;
+        }
         return;
     }
+    try {
+        if (reading())
+            statement(kind, text, line);
+        else if (step_ == Step::passing || step_ == Step::passingEnd)
+            passing(kind, text);
+        else if (step_ != Step::done)
+            (step_ == Step::outside || step_ == Step::modifiers ? outside(kind, text, line)
+                                                                : header(kind, text, line));
+    } catch (const ExtractionError& error) {
+        if (procedure_.targeted)
+            throw;
+        fails(error);
+        if (step_ == Step::passing && kind != Token::statementEnd)
+            skipStatement(Step::passing);
+    }
+}
+
+// Between procedures: a procedure's header begins with Sub or Function, after modifiers.
+void Extractor::Reading::outside(Token kind, std::string_view text, std::uint64_t line)
+{
     const bool word = kind == Token::word;
-    const bool lineEnd = kind == Token::lineEnd;
+    if (word && isModifier(text)) {
+        step_ = Step::modifiers;
+    } else if (word && (sameWord(text, "Sub") || sameWord(text, "Function"))) {
+        headerFunction_ = sameWord(text, "Function");
+        headerLine_ = line;
+        step_ = Step::procedureName;
+    } else if (kind == Token::statementEnd) {
+        step_ = Step::outside;
+    } else {
+        skipStatement(Step::outside);
+    }
+}
+
+// A procedure's header after Sub or Function: a function that gives back a string takes no
+// parameters and is "As String" where it says what it gives.
+void Extractor::Reading::header(Token kind, std::string_view text, std::uint64_t line)
+{
+    const bool end = kind == Token::statementEnd;
+    const auto is
+        = [&](char c) { return kind == Token::symbol && text.size() == 1 && text[0] == c; };
+    switch (step_) {
+    case Step::procedureName:
+        if (kind != Token::word) {
+            end ? void(step_ = Step::outside) : skipStatement(Step::outside);
+            return;
+        }
+        headerName_ = text;
+        headerRefusal_.reset();
+        step_ = headerFunction_ ? Step::functionHeader : Step::subHeader;
+        return;
+    case Step::subHeader:
+        break;
+    case Step::functionHeader:
+        if (is('(')) {
+            step_ = Step::functionOpen;
+            return;
+        }
+        [[fallthrough]];
+    case Step::functionClosed:
+        if (kind == Token::word && sameWord(text, "As")) {
+            step_ = Step::functionAs;
+            return;
+        }
+        break;
+    case Step::functionOpen:
+        if (is(')')) {
+            step_ = Step::functionClosed;
+            return;
+        }
+        break;
+    case Step::functionAs:
+        if (kind == Token::word && sameWord(text, "String")) {
+            step_ = Step::functionType;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    if (end)
+        return beginProcedure(line);
+    // A function whose header says more does not give back a string built here.
+    if (step_ != Step::subHeader && !headerRefusal_) {
+        headerRefusal_.emplace(Why::unexpected, line,
+            kind == Token::literal || kind == Token::unclosedLiteral ? std::string("\"")
+                                                                     : text_.shown(text));
+    }
+}
+
+// A procedure passed by, up to its End Sub or End Function.
+void Extractor::Reading::passing(Token kind, std::string_view text)
+{
+    const bool word = kind == Token::word;
+    if (step_ == Step::passingEnd && word
+        && sameWord(text, procedure_.function ? "Function" : "Sub")) {
+        skipStatement(Step::outside);
+        return;
+    }
+    if (kind == Token::statementEnd) {
+        step_ = Step::passing;
+        return;
+    }
+    if (step_ == Step::passing && word && sameWord(text, "End")) {
+        step_ = Step::passingEnd;
+        return;
+    }
+    skipStatement(Step::passing);
+}
+
+bool Extractor::Reading::wanted(std::string_view name) const
+{
+    const std::string key = folded(text_.shown(name));
+    return !functions_.contains(key) && (!chosen_ || wanted_.contains(key));
+}
+
+// Names in any case: ASCII at once, anything else by its characters' small forms.
+bool Extractor::Reading::sameName(std::string_view a, std::string_view b) const
+{
+    if (sameWord(a, b))
+        return true;
+    const auto ascii = [](std::string_view name) {
+        return std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+    };
+    return !(ascii(a) && ascii(b)) && folded(text_.shown(a)) == folded(text_.shown(b));
+}
+
+void Extractor::Reading::beginProcedure(std::uint64_t)
+{
+    procedure_ = Procedure();
+    procedure_.function = headerFunction_;
+    procedure_.name = headerName_;
+    procedure_.headerLine = headerLine_;
+    procedure_.targeted = !headerFunction_ && !target_.empty() && !chosen_
+        && folded(text_.shown(headerName_)) == folded(target_);
+    procedure_.start = procedure_.runStart = text_.size();
+    step_ = Step::passing;
+    if (headerFunction_) {
+        if (!wanted(headerName_))
+            return;
+        if (!headerRefusal_)
+            step_ = Step::dimStart;
+        else if (takeFunction(headerRefusal_))
+            stopReading();
+        return;
+    }
+    if (!chosen_ && (target_.empty() || procedure_.targeted))
+        step_ = Step::dimStart;
+}
+
+// A statement of the procedure read.
+void Extractor::Reading::statement(Token kind, std::string_view text, std::uint64_t line)
+{
+    const bool word = kind == Token::word;
+    const bool end = kind == Token::statementEnd;
     const auto is = [&](std::string_view keyword) { return word && sameWord(text, keyword); };
-    const bool isName = word && !text.empty() && sameWord(text, name_);
-    switch (state_) {
-    case State::outside:
-    case State::headerWords:
-        if (is("Private") || is("Public") || is("Friend") || is("Static"))
-            state_ = State::headerWords;
-        else if (is("Sub"))
-            state_ = State::subName;
-        else if (lineEnd)
-            state_ = State::outside;
-        else
-            skipLine(State::outside);
-        return;
-    case State::subName:
-        // The name and the parameters, if any: the rest of the header line.
-        if (lineEnd)
-            state_ = State::subStart;
-        else
-            skipLine(State::subStart);
-        return;
-    case State::subStart:
-        if (lineEnd)
+    const auto isSymbol
+        = [&](char c) { return kind == Token::symbol && text.size() == 1 && text[0] == c; };
+    const auto isVariable = [&] { return word && sameName(text, procedure_.variable); };
+    const auto isOwnName
+        = [&] { return word && procedure_.function && sameName(text, procedure_.name); };
+    if (kind == Token::unclosedLiteral)
+        refuse(Why::unclosedLiteral, line, {});
+    switch (step_) {
+    case Step::dimStart:
+        if (end)
             return;
         if (is("Dim")) {
-            state_ = State::dimName;
+            step_ = Step::dimName;
             return;
         }
-        if (is("Rem"))
-            return skipLine(State::subStart);
-        state_ = State::otherSub;
-        [[fallthrough]];
-    case State::otherSub:
-        if (is("End"))
-            state_ = State::otherSubEnd;
-        else if (!lineEnd)
-            skipLine(State::otherSub);
-        return;
-    case State::otherSubEnd:
-        if (is("Sub"))
-            skipLine(State::outside);
-        else if (lineEnd)
-            state_ = State::otherSub;
-        else
-            skipLine(State::otherSub);
-        return;
-    case State::dimName:
-        if (word && !text.empty() && !lineEnd) {
-            name_ = text;
-            state_ = State::dimAs;
-        } else {
-            lineEnd ? void(state_ = State::otherSub) : skipLine(State::otherSub);
-        }
-        return;
-    case State::dimAs:
-    case State::dimType:
-        if (state_ == State::dimAs ? is("As") : is("String")) {
-            state_ = state_ == State::dimAs ? State::dimType : State::dimEnd;
+        break;
+    case Step::dimName:
+        if (word && std::string_view("$%&!#@").find(text.back()) == std::string_view::npos) {
+            procedure_.variable = text;
+            step_ = Step::dimAs;
             return;
         }
-        // Another declaration: not a procedure that builds a string.
-        name_.clear();
-        lineEnd ? void(state_ = State::otherSub) : skipLine(State::otherSub);
-        return;
-    case State::dimEnd:
-        if (!lineEnd)
+        break;
+    case Step::dimAs:
+        if (is("As")) {
+            step_ = Step::dimType;
+            return;
+        }
+        break;
+    case Step::dimType:
+        if (is("String")) {
+            step_ = Step::dimEnd;
+            procedure_.candidate = true;
+            return;
+        }
+        break;
+    case Step::dimEnd:
+        if (!end)
             unexpected(kind, text, line);
-        state_ = State::body;
+        step_ = Step::body;
         return;
-    case State::body:
-        if (lineEnd)
+    case Step::body:
+    case Step::let:
+        if (end && step_ == Step::body)
             return;
-        if (is("Rem"))
-            return skipLine(State::body);
-        if (is("End")) {
-            state_ = State::bodyEnd;
+        if (is("End") && step_ == Step::body) {
+            step_ = Step::bodyEnd;
+            procedure_.endLine = line;
             return;
         }
-        if (isName) {
-            state_ = State::assignEquals;
+        if (is("Let") && step_ == Step::body) {
+            step_ = Step::let;
+            return;
+        }
+        if (isVariable()) {
+            step_ = Step::assignEquals;
+            return;
+        }
+        if (isOwnName()) {
+            step_ = Step::returnEquals;
             return;
         }
         unexpected(kind, text, line);
-    case State::bodyEnd:
-        if (!is("Sub"))
+    case Step::returned:
+        if (end)
+            return;
+        if (is("End")) {
+            step_ = Step::bodyEnd;
+            procedure_.endLine = line;
+            return;
+        }
+        unexpected(kind, text, line);
+    case Step::bodyEnd:
+        if (!is(procedure_.function ? "Function" : "Sub"))
             unexpected(kind, text, line);
-        state_ = State::endSub;
+        step_ = Step::endKind;
         return;
-    case State::endSub:
-        if (!lineEnd)
+    case Step::endKind:
+        if (!end)
             unexpected(kind, text, line);
-        if (highSurrogate_ != 0)
-            refuse(Why::loneSurrogate, highSurrogateLine_, std::to_string(highSurrogate_));
-        state_ = State::done;
-        return;
-    case State::assignEquals:
-        if (!(kind == Token::op && text == "="))
+        return procedureEnds(line);
+    case Step::assignEquals:
+    case Step::returnEquals:
+        if (!isSymbol('='))
             unexpected(kind, text, line);
-        state_ = State::assignValue;
+        step_ = step_ == Step::assignEquals ? Step::assignValue : Step::returnValue;
         return;
-    case State::assignValue:
-        if (isName) {
-            state_ = State::selfReference;
+    case Step::assignValue:
+        if (isVariable()) {
+            step_ = Step::selfReference;
             return;
         }
         // A first NAME = sets what is still empty; a later one would drop the text.
-        if (anyStatement_)
+        if (procedure_.assigned)
+            refuse(Why::reassignment, line, procedure_.variable);
+        step_ = Step::term;
+        return statement(kind, text, line);
+    case Step::selfReference:
+        if (!isSymbol('+') && !isSymbol('&'))
             unexpected(kind, text, line);
-        state_ = State::term;
-        return token(kind, text, line);
-    case State::selfReference:
-        if (!(kind == Token::op && (text == "+" || text == "&")))
-            unexpected(kind, text, line);
-        state_ = State::term;
+        step_ = Step::term;
         return;
-    case State::term: {
-        std::size_t size = 0;
-        if (const char* bytes = word ? constantText(text, size) : nullptr) {
-            chars(bytes, size);
-            state_ = State::afterTerm;
+    case Step::term:
+        if (const auto constant = word ? constantText(text) : std::nullopt) {
+            emit([&] { text_.ascii(*constant, line); });
+            step_ = Step::afterTerm;
             return;
         }
-        call_ = word ? callOf(text) : Call::none;
-        if (call_ == Call::none)
-            unexpected(kind, text, line);
-        state_ = State::callOpen;
-        return;
-    }
-    case State::callOpen:
-        if (!(kind == Token::op && text == "("))
-            unexpected(kind, text, line);
-        state_ = State::callNumber;
-        return;
-    case State::callNumber:
-        if (kind != Token::number)
-            unexpected(kind, text, line);
-        if (callValue_ > (call_ == Call::chr ? 255u : 65535u))
-            refuse(Why::numberOutOfRange, line,
-                std::string(call_ == Call::chr ? "Chr(" : "ChrW(") + callText_ + ")");
-        state_ = State::callClose;
-        return;
-    case State::callClose:
-        if (!(kind == Token::op && text == ")"))
-            unexpected(kind, text, line);
-        if (call_ == Call::chr) {
-            const char byte = static_cast<char>(callValue_);
-            chars(&byte, 1);
-        } else {
-            character(static_cast<unsigned>(callValue_), line);
-        }
-        state_ = State::afterTerm;
-        return;
-    case State::afterTerm:
-        if (kind == Token::op && (text == "+" || text == "&")) {
-            state_ = State::term;
+        characterCall_ = word ? characterCallOf(text) : CharacterCall::none;
+        if (characterCall_ != CharacterCall::none) {
+            step_ = Step::characterOpen;
             return;
         }
-        if (!lineEnd)
-            unexpected(kind, text, line);
-        anyStatement_ = true;
-        state_ = State::body;
-        return;
-    case State::done:
-        return;
-    }
-}
-
-// Text of the source: Windows-1252 bytes.
-void Extractor::Reading::chars(const char* bytes, std::size_t size)
-{
-    if (size == 0)
-        return;
-    if (highSurrogate_ != 0)
-        refuse(Why::loneSurrogate, highSurrogateLine_, std::to_string(highSurrogate_));
-    if (!utf8_)
-        return put(bytes, size);
-    const std::string_view text(bytes, size);
-    const std::size_t grown = utf8Size(text);
-    if (out_.size() + grown > handOnSize)
-        handOn();
-    const std::size_t at = out_.size();
-    out_.resize(at + grown);
-    writeUtf8(text, out_.data() + at);
-}
-
-// A UTF-16 code unit of ChrW.
-void Extractor::Reading::character(unsigned unit, std::uint64_t line)
-{
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (!utf8_) {
-        const int byte = high || low ? -1 : windows1252Byte(unit);
-        if (byte < 0)
-            refuse(Why::outsideCodePage, line, std::to_string(unit));
-        const char c = static_cast<char>(byte);
-        return put(&c, 1);
-    }
-    char32_t cp = unit;
-    if (high) {
-        if (highSurrogate_ != 0)
-            refuse(Why::loneSurrogate, highSurrogateLine_, std::to_string(highSurrogate_));
-        highSurrogate_ = unit;
-        highSurrogateLine_ = line;
-        return;
-    }
-    if (low) {
-        if (highSurrogate_ == 0)
-            refuse(Why::loneSurrogate, line, std::to_string(unit));
-        cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
-        highSurrogate_ = 0;
-    } else if (highSurrogate_ != 0) {
-        refuse(Why::loneSurrogate, highSurrogateLine_, std::to_string(highSurrogate_));
-    }
-    char bytes[4];
-    put(bytes, static_cast<std::size_t>(putUtf8(cp, bytes) - bytes));
-}
-
-void Extractor::Reading::put(const char* bytes, std::size_t size)
-{
-    while (size > 0) {
-        if (out_.size() >= handOnSize)
-            handOn();
-        const std::size_t part = std::min(size, handOnSize - out_.size());
-        out_.append(bytes, part);
-        bytes += part;
-        size -= part;
-    }
-}
-
-void Extractor::Reading::handOn()
-{
-    if (!out_.empty())
-        receiver_(out_);
-    out_.clear();
-}
-
-void Extractor::Reading::finish()
-{
-    if (state_ != State::done) {
-        // The last line without its line end.
-        if (lex_ == Lex::literal || lex_ == Lex::literalQuote) {
-            if (lex_ == Lex::literal && (emitting_ || inProcedure()))
-                refuse(Why::unclosedLiteral, tokenLine_, {});
-            literalEnds();
-        } else if (lex_ == Lex::word || lex_ == Lex::number || lex_ == Lex::hexNumber) {
-            wordEnds();
-        } else if (lex_ == Lex::ampersand || lex_ == Lex::hexPrefix) {
-            token(Token::op, "&", tokenLine_);
-        } else if (lex_ == Lex::underscore) {
-            token(Token::word, "_", tokenLine_);
+        // A call of a function of the source, in the Sub alone.
+        if (word && !procedure_.function) {
+            callee_ = text;
+            calleeLine_ = line;
+            step_ = Step::callOpen;
+            return;
         }
-        lex_ = Lex::between;
-        if (state_ != State::done)
-            token(Token::lineEnd, {}, line_);
+        unexpected(kind, text, line);
+    case Step::characterOpen:
+        if (!isSymbol('('))
+            unexpected(kind, text, line);
+        step_ = Step::characterNumber;
+        return;
+    case Step::characterNumber:
+        unexpected(kind, text, line); // a number is taken in number()
+    case Step::characterClose:
+        if (!isSymbol(')'))
+            unexpected(kind, text, line);
+        if (characterCall_ == CharacterCall::chr)
+            emit([&] { text_.codePageByte(static_cast<unsigned char>(characterValue_), line); });
+        else
+            emit([&] { text_.unit(static_cast<unsigned>(characterValue_), line); });
+        step_ = Step::afterTerm;
+        return;
+    case Step::callOpen:
+        if (!isSymbol('('))
+            unexpected(Token::word, callee_, calleeLine_);
+        step_ = Step::callClose;
+        return;
+    case Step::callClose:
+        if (!isSymbol(')'))
+            unexpected(kind, text, line);
+        closeRun();
+        procedure_.segments.push_back({ 0, 0, folded(callee_), text_.shown(callee_), calleeLine_ });
+        step_ = Step::afterTerm;
+        return;
+    case Step::afterTerm:
+        if (isSymbol('+') || isSymbol('&')) {
+            step_ = Step::term;
+            return;
+        }
+        if (!end)
+            unexpected(kind, text, line);
+        procedure_.assigned = true;
+        step_ = Step::body;
+        return;
+    case Step::returnValue:
+        if (!isVariable())
+            unexpected(kind, text, line);
+        step_ = Step::returnEnd;
+        return;
+    case Step::returnEnd:
+        if (!end)
+            unexpected(kind, text, line);
+        procedure_.returned = true;
+        step_ = Step::returned;
+        return;
+    default:
+        return;
     }
-    if (state_ != State::done) {
-        if (inProcedure() || state_ == State::dimEnd)
-            refuse(Why::noEnd, line_, {});
-        refuse(Why::noProcedure, line_, {});
+    // The procedure does not begin by declaring its string: a Sub that is not asked for by
+    // name is passed by, quietly.
+    if (!procedure_.targeted && !procedure_.function && !procedure_.candidate) {
+        step_ = is("End") ? Step::passingEnd : Step::passing;
+        if (!end && step_ == Step::passing)
+            skipStatement(Step::passing);
+        return;
     }
-    handOn();
+    unexpected(kind, text, line);
 }
 
-void Extractor::Reading::unexpected(Token kind, std::string_view text, std::uint64_t line) const
+// The run of the Sub's text since its last call ends.
+void Extractor::Reading::closeRun()
+{
+    emit([&] { text_.boundary(); });
+    const std::uint64_t now = text_.size();
+    if (now > procedure_.runStart)
+        procedure_.segments.push_back(
+            { procedure_.runStart, now - procedure_.runStart, {}, {}, 0 });
+    procedure_.runStart = now;
+}
+
+void Extractor::Reading::procedureEnds(std::uint64_t)
+{
+    if (procedure_.function) {
+        emit([&] { text_.boundary(); });
+        // A function that never gives its string back builds none.
+        if (!procedure_.returned && !procedure_.failure)
+            procedure_.failure.emplace(Why::unexpected, procedure_.endLine, "End");
+        step_ = Step::outside;
+        if (takeFunction(procedure_.failure))
+            stopReading();
+        return;
+    }
+    closeRun();
+    // The Sub builds its string: it is the one, and what its text cannot hold is said now.
+    if (procedure_.failure)
+        throw *procedure_.failure;
+    chooseSub();
+}
+
+void Extractor::Reading::chooseSub()
+{
+    chosen_ = std::move(procedure_.segments);
+    for (const Segment& segment : *chosen_) {
+        if (!segment.callee.empty() && !functions_.contains(segment.callee))
+            wanted_.insert(segment.callee);
+    }
+    procedure_ = Procedure();
+    step_ = Step::outside;
+    if (wanted_.empty())
+        stopReading();
+}
+
+void Extractor::Reading::stopReading()
+{
+    step_ = Step::done;
+    scanner_.stop();
+}
+
+// A function read to its end, or found not to give back a string built here. True when it
+// was the last one the Sub wants.
+bool Extractor::Reading::takeFunction(std::optional<ExtractionError> refusal)
+{
+    Function function;
+    if (refusal) {
+        text_.dropFrom(procedure_.start);
+        function.refusal = std::move(refusal);
+    } else {
+        function.offset = procedure_.start;
+        function.length = text_.size() - procedure_.start;
+    }
+    const std::string key = folded(text_.shown(procedure_.name));
+    functions_.emplace(key, std::move(function));
+    wanted_.erase(key);
+    return chosen_ && wanted_.empty();
+}
+
+// The procedure read is not one: a function is noted as such, a Sub passed by, and the one
+// read furthest of them kept to say why none is.
+void Extractor::Reading::fails(const ExtractionError& error)
+{
+    step_ = Step::passing;
+    if (procedure_.function) {
+        if (takeFunction(error))
+            stopReading();
+        return;
+    }
+    text_.dropFrom(procedure_.start);
+    // A Sub that does not declare its string first was never a candidate.
+    const std::uint64_t distance = error.line - procedure_.headerLine;
+    if (procedure_.candidate && (!furthest_ || distance > furthestDistance_)) {
+        furthest_ = error;
+        furthestDistance_ = distance;
+    }
+}
+
+void Extractor::Reading::unexpected(Token kind, std::string_view text, std::uint64_t line)
 {
     switch (kind) {
-    case Token::lineEnd:
+    case Token::statementEnd:
         refuse(Why::unexpected, line, {});
     case Token::literal:
         refuse(Why::unexpected, line, "\"");
+    case Token::unclosedLiteral:
+        refuse(Why::unclosedLiteral, line, {});
     case Token::word:
     case Token::number:
-    case Token::op:
+    case Token::symbol:
         break;
     }
-    // An empty word is one too long to keep.
-    refuse(Why::unexpected, line, text, text.empty());
+    refuse(Why::unexpected, line, text, wordCut_);
 }
 
-void Extractor::Reading::refuse(Why why, std::uint64_t line, std::string_view found, bool cut) const
+void Extractor::Reading::refuse(Why why, std::uint64_t line, std::string_view found, bool cut)
 {
-    std::string shown = windows1252ToUtf8(found.substr(0, shownWord));
-    if (cut || found.size() > shownWord)
+    std::string shown = text_.shown(found.substr(0, shownLength));
+    if (cut || found.size() > shownLength)
         shown += "…";
     throw ExtractionError(why, line, shown);
 }
 
-Extractor::Extractor(Encoding output, Receiver receiver)
-    : reading_(std::make_unique<Reading>(output, std::move(receiver)))
+void Extractor::Reading::finish(const std::function<void(std::string_view)>& take)
+{
+    if (!started_) {
+        started_ = true;
+        scanner_.write(start_);
+    }
+    scanner_.finish();
+    if (reading()) {
+        try {
+            refuse(Why::noEnd, scanner_.line(), procedure_.function ? "End Function" : "End Sub");
+        } catch (const ExtractionError& error) {
+            if (procedure_.targeted)
+                throw;
+            fails(error);
+        }
+    }
+    text_.flush();
+    if (!chosen_) {
+        if (!target_.empty())
+            throw ExtractionError(Why::noSuchSub, scanner_.line(), target_);
+        if (furthest_)
+            throw *furthest_;
+        throw ExtractionError(Why::noProcedure, scanner_.line(), {});
+    }
+    // The Sub's text in the order of its terms, the functions' in place of their calls.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    for (const Segment& segment : *chosen_) {
+        if (segment.callee.empty()) {
+            runs.emplace_back(segment.offset, segment.length);
+            continue;
+        }
+        const auto found = functions_.find(segment.callee);
+        if (found == functions_.end())
+            throw ExtractionError(Why::unknownFunction, segment.line, segment.calleeAsWritten);
+        if (found->second.refusal)
+            throw *found->second.refusal;
+        runs.emplace_back(found->second.offset, found->second.length);
+    }
+    constexpr std::size_t pieceSize = 1024 * 1024;
+    std::string buffer(pieceSize, '\0');
+    for (auto [offset, length] : runs) {
+        while (length > 0) {
+            const std::size_t got = store_.readAt(buffer.data(),
+                static_cast<std::size_t>(std::min<std::uint64_t>(length, pieceSize)), offset);
+            if (got == 0)
+                break;
+            take(std::string_view(buffer.data(), got));
+            offset += got;
+            length -= got;
+        }
+    }
+}
+
+Extractor::Extractor(const ExtractionOptions& options, TextStore& store)
+    : reading_(std::make_unique<Reading>(options, store))
 { }
 
 Extractor::~Extractor() = default;
@@ -688,17 +919,36 @@ void Extractor::write(std::string_view source)
     reading_->write(source);
 }
 
-void Extractor::finish()
+bool Extractor::done() const
 {
-    reading_->finish();
+    return reading_->done();
 }
 
-std::string extractedText(std::string_view source, Encoding output)
+void Extractor::finish(const std::function<void(std::string_view)>& take)
 {
+    reading_->finish(take);
+}
+
+namespace {
+class MemoryStore : public TextStore {
+public:
+    void append(std::string_view bytes) override { text.append(bytes); }
+    void dropFrom(std::uint64_t size) override { text.resize(static_cast<std::size_t>(size)); }
+    std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) override
+    {
+        return text.copy(buffer, size, static_cast<std::size_t>(offset));
+    }
     std::string text;
-    Extractor extractor(output, [&](std::string_view piece) { text += piece; });
+};
+} // namespace
+
+std::string extractedText(std::string_view source, const ExtractionOptions& options)
+{
+    MemoryStore store;
+    Extractor extractor(options, store);
     extractor.write(source);
-    extractor.finish();
+    std::string text;
+    extractor.finish([&](std::string_view piece) { text += piece; });
     return text;
 }
 

@@ -158,6 +158,13 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
     return static_cast<std::size_t>(got);
 }
 
+void ScratchFile::truncate(std::uint64_t size)
+{
+    if (::ftruncate(fd(file_.get()), static_cast<off_t>(size)) != 0
+        || ::lseek(fd(file_.get()), static_cast<off_t>(size), SEEK_SET) < 0)
+        throwErrno();
+}
+
 void HeldBytes::unmap() noexcept
 {
     if (data_ && !copy_)

@@ -153,6 +153,14 @@ std::size_t ScratchFile::readAt(char* buffer, std::size_t size, std::uint64_t of
     return got;
 }
 
+void ScratchFile::truncate(std::uint64_t size)
+{
+    LARGE_INTEGER place {};
+    place.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(h(file_), place, nullptr, FILE_BEGIN) || !::SetEndOfFile(h(file_)))
+        throwLastError();
+}
+
 void HeldBytes::unmap() noexcept
 {
     copy_.reset();

@@ -86,4 +86,18 @@ for page in PAGES:
     print(table(page, "Windows-%d" % page, characters(page)))
 print("};")
 print()
+# The small forms of the capitals that the pages hold, for names in any case.
+capitals = set()
+for page in PAGES:
+    for unit in characters(page):
+        capitals.add(unit)
+capitals.update(range(ord("A"), ord("Z") + 1))
+pairs = sorted((c, ord(chr(c).lower())) for c in capitals
+               if len(chr(c).lower()) == 1 and chr(c).lower() != chr(c))
+print("constexpr std::size_t smallFormCount = %d;" % len(pairs))
+print("constexpr SmallForm smallForms[%d] = {" % len(pairs))
+for at in range(0, len(pairs), 6):
+    print("    " + " ".join("{ 0x%04X, 0x%04X }," % pair for pair in pairs[at:at + 6]))
+print("};")
+print()
 print("} // namespace zeilwerk")

@@ -659,6 +659,9 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
     file("falsch.bas",
         "Sub X()\r\n  Dim m As String\r\n  m = m + \"gut\"\r\n  MsgBox m\r\nEnd Sub\r\n");
     file("alt.txt", "alt");
+    run("{ printf 'Sub X()\\r\\nDim m As String\\r\\n'; for i in $(seq 3000); do "
+        "printf 'm = m + \"%0300d\"\\r\\n' 0; done; printf 'MsgBox m\\r\\nEnd Sub\\r\\n'; } > "
+        "spaet.bas");
     const std::string hilfeText = "Zeile 1\r\nEr sagte \"Ja\"";
     const std::string refused
         = "zeilwerk-cli: In Zeile 4 steht „MsgBox“, wo die Prozedur nur "
@@ -688,8 +691,21 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
             "zeilwerk-cli: Die Eingabe enthält keine Prozedur (Sub), die eine String-Variable "
             "deklariert (Dim NAME As String) und nur Text an sie anhängt; es wird nichts "
             "geschrieben.\n" },
-        { "\"$CLI\" --extract --name X hilfe.bas", 2, "",
-            "zeilwerk-cli: „--name“ passt nicht zu --extract." + wrongCall },
+        { "\"$CLI\" --extract --name hilfe hilfe.bas", 0, hilfeText, "" },
+        { "\"$CLI\" --extract --name X hilfe.bas", 1, "",
+            "zeilwerk-cli: Die Eingabe enthält keine Prozedur (Sub) „X“; es wird nichts "
+            "geschrieben.\n" },
+        { "\"$CLI\" --extract --max-line-length 40 hilfe.bas", 2, "",
+            "zeilwerk-cli: „--max-line-length“ passt nicht zu --extract." + wrongCall },
+        // A pipe gets the text only once the whole procedure has been read.
+        { "mkfifo fifo.txt; cat fifo.txt > gelesen.txt & \"$CLI\" --extract --output fifo.txt "
+          "spaet.bas; status=$?; wait; [ ! -s gelesen.txt ] && (exit $status)",
+            1, "",
+            "zeilwerk-cli: In Zeile 3003 steht „MsgBox“, wo die Prozedur nur Text an ihre Variable "
+            "anhängen darf; es wird nichts geschrieben.\n" },
+        { "rm fifo.txt; mkfifo fifo.txt; cat fifo.txt > gelesen.txt & \"$CLI\" --extract "
+          "--output fifo.txt hilfe.bas; status=$?; wait; cat gelesen.txt; (exit $status)",
+            0, hilfeText, "" },
         { "\"$CLI\" --extract --encoding auto hilfe.bas", 2, "",
             "zeilwerk-cli: Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, "
             "nicht als „auto“."

@@ -10,6 +10,7 @@
 using zeilwerk::Encoding;
 using zeilwerk::extractedText;
 using zeilwerk::ExtractionError;
+using zeilwerk::ExtractionOptions;
 using Why = ExtractionError::Why;
 
 namespace {
@@ -29,14 +30,23 @@ std::string procedure(
 // The extracted text, the source read in pieces of random sizes.
 std::string inPieces(const std::string& source, Encoding output, std::mt19937& random)
 {
-    std::string text;
-    zeilwerk::Extractor extractor(output, [&](std::string_view piece) { text += piece; });
+    struct Store : zeilwerk::TextStore {
+        void append(std::string_view bytes) override { kept += bytes; }
+        void dropFrom(std::uint64_t size) override { kept.resize(size); }
+        std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) override
+        {
+            return kept.copy(buffer, size, offset);
+        }
+        std::string kept;
+    } store;
+    zeilwerk::Extractor extractor({ output, {} }, store);
     for (std::size_t at = 0; at < source.size();) {
         const std::size_t size = 1 + random() % 50;
         extractor.write(std::string_view(source).substr(at, size));
         at += size;
     }
-    extractor.finish();
+    std::string text;
+    extractor.finish([&](std::string_view piece) { text += piece; });
     return text;
 }
 
@@ -71,7 +81,8 @@ TEST(Extraction, GivesBackWhatTheProcedureBuilds)
         }
         const std::size_t limit = round % 2 == 0 ? 0 : 40 + random() % 100;
         const std::string source = procedure(input, limit, Encoding::utf8);
-        ASSERT_EQ(extractedText(source, Encoding::utf8), test::joinedLines(input)) << source;
+        ASSERT_EQ(extractedText(source, { Encoding::utf8, {} }), test::joinedLines(input))
+            << source;
         ASSERT_EQ(inPieces(source, Encoding::utf8, random), test::joinedLines(input));
     }
 }
@@ -82,6 +93,7 @@ TEST(Extraction, ReadsTheFormsPeopleWriteByHand)
         const char* what;
         std::string source;
         std::string text;
+        ExtractionOptions options = {};
     } cases[] = {
         { "& and a first assignment, keywords in any case",
             "Sub Gruss()\r\ndim Text as STRING\r\nText = \"Hallo\" & vbNewLine\r\n"
@@ -109,10 +121,43 @@ TEST(Extraction, ReadsTheFormsPeopleWriteByHand)
             "Private Sub Gr\xF6\xDF"
             "e ()\r\n  Dim msg As String\r\n  msg = msg + \"\xC4\"\r\nEnd Sub\r\n",
             "\xC4" },
+        { "a comment that ends in \" _\" goes on, as does Rem's",
+            head
+                + "  msg = msg + \"a\" ' alt _\r\n  msg = msg + \"b\"\r\n  Rem _  \r\n  msg = "
+                  "msg + \"c\"\r\n  msg = msg + \"d\" '_\r\nEnd Sub\r\n",
+            "ad" },
+        { "Rem with an odd number of quotes", head + "Rem Er sagte \"Ja\r\nmsg = \"x\"\r\nEnd Sub",
+            "x" },
+        { "statements separated by \":\", and Let",
+            "Sub X(): Dim s As String: s = \"a\": Let s = s & \"b\"\r\nLET S = S + \"c\": End Sub",
+            "abc" },
+        { "leading zeros of a number", head + "msg = Chr(000065) & ChrW$(&H0042)\r\nEnd Sub",
+            "AB" },
+        { "a source in UTF-8 with its byte order mark",
+            "\xEF\xBB\xBFSub Gr\xC3\xB6\xC3\x9F"
+            "e()\nDim s As String\ns = \"Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC\" & Chr(228)\nEnd Sub\n",
+            "Gr\xF6\xDF"
+            "e \x80\xE4" },
+        { "the same, as UTF-8",
+            "\xEF\xBB\xBFSub X()\nDim s As String\ns = \"\xC5\x81\xC3\xB3\" & Chr(228) & "
+            "ChrW(378)\nEnd Sub\n",
+            "\xC5\x81\xC3\xB3\xC3\xA4\xC5\xBA", { Encoding::utf8, {} } },
+        { "the first Sub that builds a string, past one that does more",
+            "Private Sub Form_Load()\r\n  Dim s As String\r\n  s = \"Hallo\"\r\n  Text1.Text = "
+            "s\r\nEnd Sub\r\nSub Hilfe()\r\nDim m As String\r\nm = m + \"z\"\r\nEnd Sub\r\n",
+            "z" },
+        { "the Sub asked for, in any case",
+            "Sub Eins()\nDim m As String\nm = \"1\"\nEnd Sub\nSub Zwei()\nDim m As String\nm = "
+            "\"2\"\nEnd Sub\n",
+            "2", { Encoding::windows1252, "zWEI" } },
+        { "a name with umlauts in any case",
+            "Sub \xC4rger()\nDim m As String\nm = \"1\"\nEnd Sub\n", "1",
+            { Encoding::windows1252, "\xC3\xA4RGER" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(extractedText(c.source), c.text);
+        EXPECT_EQ(extractedText(c.source, c.options), c.text);
     }
 }
 
@@ -126,6 +171,7 @@ TEST(Extraction, RefusesAnythingElseAndNamesItsLine)
         Why why;
         std::uint64_t line;
         std::string found;
+        std::string name = {}; // the Sub asked for
     } cases[] = {
         { "another statement", head + "  MsgBox msg\r\n" + end, Encoding::windows1252,
             Why::unexpected, 3, "MsgBox" },
@@ -139,7 +185,20 @@ TEST(Extraction, RefusesAnythingElseAndNamesItsLine)
             Encoding::windows1252, Why::unexpected, 3, "42" },
         { "a later assignment that drops the text",
             head + "  msg = msg + \"a\"\r\n  msg = \"b\"\r\n" + end, Encoding::windows1252,
-            Why::unexpected, 4, "\"" },
+            Why::reassignment, 4, "msg" },
+        { "& right after a name is a type character", head + "  msg=msg&\"a\"\r\n" + end,
+            Encoding::windows1252, Why::unexpected, 3, "msg&" },
+        { "also with a blank after it", head + "  msg = msg& \"a\"\r\n" + end,
+            Encoding::windows1252, Why::unexpected, 3, "msg&" },
+        { "a word longer than a message shows",
+            head + "  msg = msg + " + std::string(100, 'w') + "\r\n" + end, Encoding::windows1252,
+            Why::unexpected, 3, std::string(40, 'w') + "…" },
+        { "a word longer than the reading keeps",
+            head + "  msg = msg + " + std::string(70000, 'w') + "\r\n" + end, Encoding::windows1252,
+            Why::unexpected, 3, std::string(40, 'w') + "…" },
+        { "a number longer than a message shows",
+            head + "  msg = msg + Chr(" + std::string(100, '9') + ")\r\n" + end,
+            Encoding::windows1252, Why::numberOutOfRange, 3, "Chr(" + std::string(36, '9') + "…" },
         { "another variable appended", head + "  msg = msg + x\r\n" + end, Encoding::windows1252,
             Why::unexpected, 3, "x" },
         { "an unclosed literal", head + "  msg = msg + \"offen\r\n" + end, Encoding::windows1252,
@@ -157,14 +216,36 @@ TEST(Extraction, RefusesAnythingElseAndNamesItsLine)
         { "a high surrogate at the end", head + "  msg = msg + ChrW$(55357)\r\n" + end,
             Encoding::utf8, Why::loneSurrogate, 3, "55357" },
         { "no End Sub", head + "  msg = msg + \"a\"\r\n", Encoding::windows1252, Why::noEnd, 4,
-            "" },
+            "End Sub" },
         { "no such procedure", "Sub X()\r\nDim n As Long\r\nEnd Sub\r\n", Encoding::windows1252,
             Why::noProcedure, 4, "" },
+        { "where none qualifies, the one read furthest",
+            "Sub A()\r\nDim s As String\r\ns = s + 1\r\nEnd Sub\r\nSub B()\r\nDim s As "
+            "String\r\ns = \"x\"\r\nMsgBox s\r\nEnd Sub\r\nSub C()\r\nDim s As String\r\nDim t\r\n"
+            "End Sub\r\n",
+            Encoding::windows1252, Why::unexpected, 8, "MsgBox" },
+        { "the first of those read as far",
+            "Sub A()\r\nDim s As String\r\nx\r\nEnd Sub\r\nSub B()\r\nDim s As String\r\ny\r\n"
+            "End Sub\r\n",
+            Encoding::windows1252, Why::unexpected, 3, "x" },
+        { "no Sub of the name asked for", head + "  msg = \"a\"\r\n" + end, Encoding::windows1252,
+            Why::noSuchSub, 5, "Fehlt", "Fehlt" },
+        { "the Sub asked for says why, though another qualifies",
+            "Sub A()\r\nDim s As String\r\ns = \"a\"\r\nEnd Sub\r\nSub B()\r\nMsgBox 1\r\nEnd "
+            "Sub\r\n",
+            Encoding::windows1252, Why::unexpected, 6, "MsgBox", "b" },
+        { "a character the code page lacks in a UTF-8 source",
+            "\xEF\xBB\xBF" + head + "  msg = \"\xC5\x81\"\r\n" + end, Encoding::windows1252,
+            Why::characterOutsideCodePage, 3, "\xC5\x81" },
+        { "a UTF-8 source that is not", "\xEF\xBB\xBF" + head + "  msg = \"\xFF\"\r\n" + end,
+            Encoding::utf8, Why::notUtf8, 3, "" },
+        { "a sequence cut off by the quote", "\xEF\xBB\xBF" + head + "  msg = \"\xC3\"\r\n" + end,
+            Encoding::utf8, Why::notUtf8, 3, "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            extractedText(c.source, c.output);
+            extractedText(c.source, { c.output, c.name });
             ADD_FAILURE() << "not refused";
         } catch (const ExtractionError& error) {
             EXPECT_EQ(error.why, c.why);

@@ -73,4 +73,8 @@ private:
     unsigned char utf8Size_[256];
 };
 
+// The small form of a capital that one of the pages holds, or the character itself: Visual
+// Basic reads names in any case.
+char32_t smallForm(char32_t cp);
+
 } // namespace zeilwerk

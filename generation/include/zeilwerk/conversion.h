@@ -5,6 +5,8 @@
 // name and the options and gives back the text, or says in a ConversionError why it cannot.
 
 #include "zeilwerk/encoding.h"
+#include "zeilwerk/extraction.h"
+#include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/files.h"
 
@@ -54,5 +56,14 @@ EncodingCheck checkFileEncoding(const std::filesystem::path& Datei, Progress* pr
 // is not), or Cancelled when `progress` said so.
 platform::HeldBytes convertFile(const std::filesystem::path& Datei, std::string_view name,
     const ConversionOptions& options = {}, Progress* progress = nullptr);
+
+// Reads the procedure from `input` (see Extractor) and hands its text to `write`, piece by
+// piece, only once the source has been read whole: meanwhile it waits in a scratch file in
+// `tempFolder` (empty: the system's temporary folder), so that nothing is written for a
+// source that is refused. Throws ExtractionError, or ConversionError for the input and the
+// scratch file; what `write` throws passes through.
+void extractText(Input& input, const ExtractionOptions& options,
+    const std::function<void(std::string_view)>& write,
+    const std::filesystem::path& tempFolder = {});
 
 } // namespace zeilwerk

@@ -1,8 +1,9 @@
 #pragma once
 
-// Every message of the engine, about reading the input and the conversion file, each one
-// whole German sentence in this one table, so that a message can be found, read and
-// corrected in one place; the command line and the window keep theirs beside them. Placeholders:
+// The engine's messages, about the procedure's name, reading the input, the conversion file
+// and the way back from a procedure to its text, each one whole German sentence in this one
+// table, so that a message can be found, read and corrected in one place; the command line
+// and the window keep theirs beside them, about their own calls and outputs. Placeholders:
 // %1 is the thing the message is about (a path, an option), %2 the cause (germanCause).
 
 #include <filesystem>
@@ -65,6 +66,50 @@ inline constexpr std::string_view cannotReadTempFile
     = "Die temporäre Datei im Ordner „%1“ kann nicht gelesen werden: %2.";
 inline constexpr std::string_view cannotCloseTempFile
     = "Die temporäre Datei im Ordner „%1“ kann nicht geschlossen werden: %2.";
+
+// The way back: what stands in the source instead of a procedure that only appends text. %1
+// is the line, counted from 1; nothing is written in any of these cases.
+inline constexpr std::string_view extractNoProcedure
+    = "Die Eingabe enthält keine Prozedur (Sub), die eine String-Variable deklariert (Dim NAME "
+      "As String) und nur Text an sie anhängt; es wird nichts geschrieben.";
+inline constexpr std::string_view extractNoSuchSub
+    = "Die Eingabe enthält keine Prozedur (Sub) „%2“; es wird nichts geschrieben.";
+// %2 "End Sub" or "End Function".
+inline constexpr std::string_view extractNoEnd
+    = "Die Eingabe endet in Zeile %1 mitten in der Prozedur, vor „%2“; es wird nichts "
+      "geschrieben.";
+// %2 one of the three below.
+inline constexpr std::string_view extractUnexpected
+    = "In Zeile %1 steht %2, wo die Prozedur nur Text an ihre Variable anhängen darf; es wird "
+      "nichts geschrieben.";
+inline constexpr std::string_view extractQuoted = "„%1“";
+inline constexpr std::string_view extractLineEnd = "das Zeilenende";
+inline constexpr std::string_view extractLiteral = "ein Text in Anführungszeichen";
+inline constexpr std::string_view extractReassignment
+    = "In Zeile %1 wird „%2“ neu zugewiesen, was den bisher aufgebauten Text verwirft; es wird "
+      "nichts geschrieben.";
+inline constexpr std::string_view extractUnclosedLiteral
+    = "In Zeile %1 ist ein Text in Anführungszeichen nicht geschlossen; es wird nichts "
+      "geschrieben.";
+inline constexpr std::string_view extractNumberOutOfRange
+    = "In Zeile %1 steht „%2“: Chr nimmt Zahlen von 0 bis 255, ChrW von 0 bis 65535; es wird "
+      "nichts geschrieben.";
+// %3 the code page.
+inline constexpr std::string_view extractOutsideCodePage
+    = "In Zeile %1 steht ChrW(%2), ein Zeichen, das es in %3 nicht gibt; mit --encoding utf-8 "
+      "wird der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
+inline constexpr std::string_view extractCharacterOutsideCodePage
+    = "In Zeile %1 steht „%2“, ein Zeichen, das es in %3 nicht gibt; mit --encoding utf-8 wird "
+      "der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
+inline constexpr std::string_view extractLoneSurrogate
+    = "In Zeile %1 steht ChrW(%2), eine Hälfte eines UTF-16-Ersatzzeichenpaars (Surrogat) ohne "
+      "die andere; es wird nichts geschrieben.";
+inline constexpr std::string_view extractNotUtf8
+    = "In Zeile %1 steht keine gültige UTF-8-Folge, obwohl die Eingabe mit der Byte-Order-Mark "
+      "von UTF-8 beginnt; es wird nichts geschrieben.";
+inline constexpr std::string_view extractUnknownFunction
+    = "In Zeile %1 ruft die Prozedur „%2()“ auf, aber die Eingabe enthält keine Funktion „%2“; "
+      "es wird nichts geschrieben.";
 
 } // namespace message
 

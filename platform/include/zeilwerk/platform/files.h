@@ -185,6 +185,9 @@ public:
     // Reads up to `size` bytes from `offset` on; returns 0 at the end.
     std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset);
 
+    // Drops what was written from `size` on; what is written next follows there.
+    void truncate(std::uint64_t size);
+
     // All that was written, to hold: mapped where that can be (see HeldBytes), so that it is
     // read back without a copy, from the pages that the system holds for the file anyway.
     HeldBytes hold();

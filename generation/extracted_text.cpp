@@ -1,0 +1,206 @@
+#include "extracted_text.h"
+
+#include "byte_scan.h"
+#include "utf8.h"
+
+namespace zeilwerk {
+
+namespace {
+using Why = ExtractionError::Why;
+
+// The text goes into the store in pieces about this large.
+constexpr std::size_t handOnSize = 256 * 1024;
+
+bool isHighSurrogate(unsigned unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(unsigned unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+std::string utf8Of(char32_t cp)
+{
+    char bytes[4];
+    return std::string(bytes, putUtf8(cp, bytes));
+}
+} // namespace
+
+ExtractedText::ExtractedText(Encoding output, const CodePage& page, TextStore& store)
+    : utf8Output_(output == Encoding::utf8)
+    , page_(page)
+    , store_(store)
+{ }
+
+void ExtractedText::put(std::string_view bytes)
+{
+    if (highSurrogate_ != 0)
+        loneHalf();
+    out_.append(bytes);
+    if (out_.size() >= handOnSize)
+        flush();
+}
+
+void ExtractedText::literal(std::string_view bytes, std::uint64_t line)
+{
+    if (utf8Source_)
+        return utf8Literal(bytes, line);
+    if (!utf8Output_)
+        return put(bytes);
+    while (!bytes.empty()) {
+        const std::size_t ascii = findAboveAscii(bytes.data(), bytes.size());
+        put(bytes.substr(0, ascii));
+        bytes.remove_prefix(ascii);
+        if (!bytes.empty()) {
+            put(page_.utf8(static_cast<unsigned char>(bytes.front())));
+            bytes.remove_prefix(1);
+        }
+    }
+}
+
+void ExtractedText::utf8Literal(std::string_view bytes, std::uint64_t line)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    char32_t cp = 0;
+    if (!cut_.empty()) {
+        const auto* const from = in;
+        switch (cut_.complete(in, end, cp)) {
+        case Utf8Step::cutOff:
+            return;
+        case Utf8Step::malformed:
+            throw ExtractionError(Why::notUtf8, line, {});
+        case Utf8Step::character:
+            putCharacter(cp, line, std::string_view(bytes.data(), in - from));
+        }
+    }
+    while (in < end) {
+        const std::size_t ascii = findAboveAscii(reinterpret_cast<const char*>(in), end - in);
+        put(std::string_view(reinterpret_cast<const char*>(in), ascii));
+        in += ascii;
+        if (in == end)
+            break;
+        std::size_t length = 0;
+        switch (readUtf8(in, end - in, cp, length)) {
+        case Utf8Step::cutOff:
+            cut_.keep(in, end - in);
+            return;
+        case Utf8Step::malformed:
+            throw ExtractionError(Why::notUtf8, line, {});
+        case Utf8Step::character:
+            putCharacter(cp, line, std::string_view(reinterpret_cast<const char*>(in), length));
+            in += length;
+        }
+    }
+}
+
+void ExtractedText::literalEnds(std::uint64_t line)
+{
+    if (!cut_.empty()) {
+        cut_.clear();
+        throw ExtractionError(Why::notUtf8, line, {});
+    }
+}
+
+void ExtractedText::putCharacter(char32_t cp, std::uint64_t line, std::string_view asWritten)
+{
+    if (utf8Output_)
+        return put(asWritten);
+    const int byte = page_.byteOf(cp);
+    if (byte < 0)
+        throw ExtractionError(Why::characterOutsideCodePage, line, utf8Of(cp));
+    const char c = static_cast<char>(byte);
+    put(std::string_view(&c, 1));
+}
+
+void ExtractedText::codePageByte(unsigned char byte, std::uint64_t)
+{
+    if (utf8Output_ && byte >= 0x80)
+        return put(page_.utf8(byte));
+    const char c = static_cast<char>(byte);
+    put(std::string_view(&c, 1));
+}
+
+void ExtractedText::ascii(std::string_view bytes, std::uint64_t)
+{
+    put(bytes);
+}
+
+void ExtractedText::unit(unsigned unit, std::uint64_t line)
+{
+    const bool high = isHighSurrogate(unit);
+    const bool low = isLowSurrogate(unit);
+    if (!utf8Output_) {
+        const int byte = high || low ? -1 : page_.byteOf(unit);
+        if (byte < 0)
+            throw ExtractionError(Why::outsideCodePage, line, std::to_string(unit));
+        const char c = static_cast<char>(byte);
+        return put(std::string_view(&c, 1));
+    }
+    if (high) {
+        if (highSurrogate_ != 0)
+            loneHalf();
+        highSurrogate_ = unit;
+        highSurrogateLine_ = line;
+        return;
+    }
+    char32_t cp = unit;
+    if (low) {
+        if (highSurrogate_ == 0)
+            throw ExtractionError(Why::loneSurrogate, line, std::to_string(unit));
+        cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
+        highSurrogate_ = 0;
+    }
+    put(utf8Of(cp));
+}
+
+void ExtractedText::boundary()
+{
+    if (highSurrogate_ != 0)
+        loneHalf();
+}
+
+void ExtractedText::loneHalf()
+{
+    const unsigned unit = highSurrogate_;
+    highSurrogate_ = 0;
+    throw ExtractionError(Why::loneSurrogate, highSurrogateLine_, std::to_string(unit));
+}
+
+void ExtractedText::dropFrom(std::uint64_t size)
+{
+    if (size >= stored_) {
+        out_.resize(static_cast<std::size_t>(size - stored_));
+    } else {
+        store_.dropFrom(size);
+        stored_ = size;
+        out_.clear();
+    }
+    highSurrogate_ = 0;
+    cut_.clear();
+}
+
+void ExtractedText::flush()
+{
+    if (out_.empty())
+        return;
+    store_.append(out_);
+    stored_ += out_.size();
+    out_.clear();
+}
+
+std::string ExtractedText::shown(std::string_view bytes) const
+{
+    if (utf8Source_)
+        return std::string(bytes);
+    std::string text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += byte < 0x80 ? std::string_view(&c, 1) : page_.utf8(byte);
+    }
+    return text;
+}
+
+} // namespace zeilwerk

@@ -1,0 +1,63 @@
+#pragma once
+
+// The text that the terms of a procedure build, in the output's encoding, on its way into
+// the store: literals in the source's encoding (a code page's bytes, or UTF-8), a code
+// page's bytes (Chr), UTF-16 units (ChrW), with the two halves of a surrogate pair joined.
+// What the output cannot hold throws ExtractionError with the line it stands on.
+
+#include "zeilwerk/code_page.h"
+#include "zeilwerk/encoding.h"
+#include "zeilwerk/extraction.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zeilwerk {
+
+class ExtractedText {
+public:
+    ExtractedText(Encoding output, const CodePage& page, TextStore& store);
+
+    // The source's literals are UTF-8 from now on, not the code page's bytes.
+    void readUtf8Source() { utf8Source_ = true; }
+
+    // How many bytes were taken so far: where the next one goes in the store.
+    std::uint64_t size() const { return stored_ + out_.size(); }
+
+    // A run of a literal, as the source has it; `literalEnds` after its last run.
+    void literal(std::string_view bytes, std::uint64_t line);
+    void literalEnds(std::uint64_t line);
+    void codePageByte(unsigned char byte, std::uint64_t line); // Chr
+    void unit(unsigned unit, std::uint64_t line); // ChrW
+    void ascii(std::string_view bytes, std::uint64_t line); // a constant's text
+
+    // Where the text of a procedure, or a part of it, ends: half a surrogate pair is refused.
+    void boundary();
+
+    // Forgets the text from `size` on.
+    void dropFrom(std::uint64_t size);
+    // Puts all that was taken into the store.
+    void flush();
+
+    // A word of the source as a message shows it: UTF-8.
+    std::string shown(std::string_view bytes) const;
+
+private:
+    void put(std::string_view bytes);
+    void putCharacter(char32_t cp, std::uint64_t line, std::string_view asWritten);
+    void utf8Literal(std::string_view bytes, std::uint64_t line);
+    [[noreturn]] void loneHalf();
+
+    const bool utf8Output_;
+    const CodePage& page_;
+    TextStore& store_;
+    bool utf8Source_ = false;
+    std::string out_; // taken, not yet in the store
+    std::uint64_t stored_ = 0;
+    unsigned highSurrogate_ = 0; // waiting for its low half (UTF-8 output)
+    std::uint64_t highSurrogateLine_ = 0;
+    CutSequence cut_; // a UTF-8 sequence of a literal that a piece of the source cut off
+};
+
+} // namespace zeilwerk
