@@ -1,9 +1,11 @@
 #include "busy_work.h"
 
+#include "plain_text.h"
 #include "window_texts.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QProgressDialog>
 
 namespace {
@@ -52,7 +54,11 @@ BusyWork::~BusyWork()
 void BusyWork::begin()
 {
     dialog_ = std::make_unique<QProgressDialog>(
-        label_, text::cancelCaption.toString(), 0, steps, window_);
+        QString(), text::cancelCaption.toString(), 0, steps, window_);
+    auto* label = new QLabel(dialog_.get());
+    showPlainText(*label, label_);
+    label->setWordWrap(true);
+    dialog_->setLabel(label);
     dialog_->setWindowTitle(text::applicationTitle.toString());
     // Not modal: the filter below keeps input from the window, and Qt would drop a close of
     // a window that a modal dialog blocks, where closing the window must mean "Abbrechen".

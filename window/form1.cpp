@@ -23,9 +23,45 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <new>
 
 namespace {
+// How long a window just shown waits at most for the system to put it on the screen.
+constexpr int longestWaitForScreen = 2000;
+
+// Runs `then` once, at the window's first exposure or when done() is called first.
+class ExposureWait : public QObject {
+public:
+    ExposureWait(QWindow* window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+    void done()
+    {
+        if (finished_)
+            return;
+        finished_ = true;
+        deleteLater();
+        // After the exposure has been handled, from the event loop.
+        QTimer::singleShot(0, parent(), then_);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            done();
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+    bool finished_ = false;
+};
+
 // The longest line that the Visual Basic editor takes, for "Lange Zeilen teilen".
 constexpr std::size_t editorLineLength = 1023;
 
@@ -126,15 +162,16 @@ void Form1::Command1_Click()
     CommonDialog1.InitDir = programDriveRoot();
     if (!CommonDialog1.ShowOpen())
         return;
-    FileinString(CommonDialog1.FileName);
+    FileinString(QDir::toNativeSeparators(CommonDialog1.FileName).toStdU16String());
 }
 
 // Asks for the procedure's name until one with more than blanks is given, then how the file
 // is to be read where that is a question, then converts it. Inhalt and the pane change only
 // when the conversion succeeds.
-void Form1::FileinString(const QString& Datei)
+void Form1::FileinString(const std::filesystem::path& Datei)
 {
-    const std::filesystem::path path(Datei.toStdU16String());
+    const std::filesystem::path& path = Datei;
+    const QString shownFile = QString::fromStdString(zeilwerk::pathText(Datei));
     // A file that cannot be converted is said before the name is asked for.
     try {
         zeilwerk::checkInputFile(path);
@@ -145,11 +182,11 @@ void Form1::FileinString(const QString& Datei)
     const std::string name = askName();
     zeilwerk::ConversionOptions options;
     options.maxLineLength = splitLines_ ? editorLineLength : 0;
-    if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(path, Datei))
+    if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(path, shownFile))
         options.encoding = *encoding;
     else
         return closeIfAsked();
-    longWork(text::converting, Datei, [&](BusyWork& busy) {
+    longWork(text::converting.arg(shownFile), shownFile, [&](BusyWork& busy) {
         zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(path, name, options, &busy);
         Text1->setPlainText(displayForm(text.view()));
         Inhalt_ = std::move(text);
@@ -161,18 +198,16 @@ void Form1::FileinString(const QString& Datei)
 // above 7F may be either, and the user is asked; any other is Windows-1252. None where the
 // look at the file failed or was cancelled, or the question was.
 std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
-    const std::filesystem::path& path, const QString& Datei)
+    const std::filesystem::path& path, const QString& shownFile)
 {
     zeilwerk::EncodingCheck check;
-    if (!longWork(text::checking, Datei,
+    if (!longWork(text::checking.arg(shownFile), shownFile,
             [&](BusyWork& busy) { check = zeilwerk::checkFileEncoding(path, &busy); }))
         return std::nullopt;
     if (check.byteOrderMark())
         return zeilwerk::Encoding::utf8;
     if (!check.utf8())
         return zeilwerk::Encoding::windows1252;
-    const QString shownFile
-        = QString::fromStdString(zeilwerk::nameText(QDir::toNativeSeparators(Datei).toStdString()));
     switch (dialogs_.ask(this,
         { text::applicationTitle.toString(), readingQuestion(shownFile, check.sample()),
             text::readAsUtf8.toString(), text::readAsWindows1252.toString(),
@@ -190,12 +225,12 @@ std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
 // Runs `work` behind the progress dialog, the window taking no input meanwhile; a failure is
 // said once it takes input again. False when the work failed or was cancelled.
 bool Form1::longWork(
-    QStringView label, const QString& Datei, const std::function<void(BusyWork&)>& work)
+    const QString& label, const QString& shownFile, const std::function<void(BusyWork&)>& work)
 {
     std::string failure;
     bool done = false;
     {
-        BusyWork busy(this, label.toString());
+        BusyWork busy(this, label);
         busy_ = &busy;
         try {
             work(busy);
@@ -205,8 +240,7 @@ bool Form1::longWork(
         } catch (const zeilwerk::ConversionError& error) {
             failure = error.what();
         } catch (const std::exception&) {
-            failure = zeilwerk::fill(text::message::cannotConvert,
-                { zeilwerk::nameText(QDir::toNativeSeparators(Datei).toStdString()) });
+            failure = zeilwerk::fill(text::message::cannotConvert, { shownFile.toStdString() });
         }
         busy_ = nullptr;
     }
@@ -271,14 +305,28 @@ void Form1::Command2_Click()
     closeIfAsked();
 }
 
-void Form1::openLater(const QString& path)
+void Form1::openLater(const std::filesystem::path& path)
 {
     // From the event loop: a drop handler must return before a modal prompt opens, or the
-    // program the file came from waits for it.
+    // program the file came from waits for it. A window just shown waits until the system
+    // has put it on the screen, so that the prompt opens over it, not in a corner.
     QTimer::singleShot(0, this, [this, path] {
-        if (!busy_)
-            FileinString(path);
+        whenOnScreen([this, path] {
+            if (!busy_)
+                FileinString(path);
+        });
     });
+}
+
+void Form1::whenOnScreen(const std::function<void()>& then)
+{
+    QWindow* window = windowHandle();
+    if (!isVisible() || !window || window->isExposed())
+        return then();
+    // Once: at the first exposure, or after a while when none comes (a window started
+    // minimized), so that the file is never left waiting.
+    auto* waiting = new ExposureWait(window, then);
+    QTimer::singleShot(longestWaitForScreen, waiting, &ExposureWait::done);
 }
 
 // The one local file that a drop brings, or "" when it brings anything else (several
@@ -310,7 +358,7 @@ void Form1::dropEvent(QDropEvent* event)
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    openLater(file);
+    openLater(file.toStdU16String());
 }
 
 void Form1::closeIfAsked()

@@ -31,7 +31,7 @@ public:
 
     // Converts `path` as if it had been chosen in the file dialog, once the event loop runs:
     // for a file named on the command line or dropped onto the window.
-    void openLater(const QString& path);
+    void openLater(const std::filesystem::path& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,12 +46,13 @@ private:
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
-    void FileinString(const QString& Datei);
+    void FileinString(const std::filesystem::path& Datei);
     std::string askName();
     std::optional<zeilwerk::Encoding> chooseEncoding(
-        const std::filesystem::path& path, const QString& Datei);
+        const std::filesystem::path& path, const QString& shownFile);
     bool longWork(
-        QStringView label, const QString& Datei, const std::function<void(BusyWork&)>& work);
+        const QString& label, const QString& shownFile, const std::function<void(BusyWork&)>& work);
+    void whenOnScreen(const std::function<void()>& then);
     void showError(std::string_view message);
     void closeIfAsked();
     QString droppedFile(const QDropEvent* event) const;

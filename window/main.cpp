@@ -48,13 +48,13 @@ int main(int argc, char* argv[])
 
     // A file named on the command line ("Öffnen mit") is converted as if chosen in the
     // dialog; a wrong call is said in a message box, since there may be no terminal.
-    const StartArguments start = startArguments(QApplication::arguments());
+    const StartArguments start = startArguments(systemArguments(argc, argv));
     if (!start.problem.empty()) {
         QTimer::singleShot(0, &form, [&] {
             dialogs.showError(
                 &form, text::applicationTitle.toString(), QString::fromStdString(start.problem));
         });
-    } else if (!start.file.isEmpty()) {
+    } else if (!start.file.empty()) {
         form.openLater(start.file);
     }
     return app.exec();

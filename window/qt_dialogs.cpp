@@ -1,5 +1,6 @@
 #include "dialogs.h"
 #include "name_only_icons.h"
+#include "plain_text.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -29,7 +30,8 @@ TextAnswer QtDialogs::askText(QWidget* parent, const TextRequest& request)
     QDialog dialog(parent);
     dialog.setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(request.message, &dialog);
+    auto* label = new QLabel(&dialog);
+    showPlainText(*label, request.message);
     label->setWordWrap(true);
     auto* entry = new QLineEdit(&dialog);
     entry->setObjectName(QStringLiteral("entry"));
@@ -51,8 +53,8 @@ TextAnswer QtDialogs::askText(QWidget* parent, const TextRequest& request)
 
 Answer QtDialogs::ask(QWidget* parent, const Question& question)
 {
-    QMessageBox box(
-        QMessageBox::Question, question.title, question.message, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, question.title, {}, QMessageBox::NoButton, parent);
+    showPlainText(box, question.message);
     QPushButton* first = box.addButton(question.first, QMessageBox::AcceptRole);
     QPushButton* second = box.addButton(question.second, QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(question.cancel, QMessageBox::RejectRole);
@@ -68,5 +70,7 @@ Answer QtDialogs::ask(QWidget* parent, const Question& question)
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& message)
 {
-    QMessageBox::warning(parent, title, message);
+    QMessageBox box(QMessageBox::Warning, title, {}, QMessageBox::Ok, parent);
+    showPlainText(box, message);
+    box.exec();
 }

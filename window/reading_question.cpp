@@ -5,15 +5,21 @@
 
 namespace {
 // The sample as one line of the message: what it leaves out marked, control characters
-// (a tab, C1 controls) shown as such.
-QString shown(QString line, const zeilwerk::EncodingCheck::Sample& sample)
+// (a tab, C1 controls) shown as such, and bidirectional controls, which would turn the
+// message around, written as their numbers.
+QString shown(const QString& line, const zeilwerk::EncodingCheck::Sample& sample)
 {
-    for (QChar& c : line) {
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    }
     const QString cut = QStringLiteral("…");
-    return (sample.cutBefore ? cut : QString()) + line + (sample.cutAfter ? cut : QString());
+    QString text = sample.cutBefore ? cut : QString();
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            text
+                += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+        else
+            text += c.category() == QChar::Other_Control ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    return text + (sample.cutAfter ? cut : QString());
 }
 } // namespace
 

@@ -13,14 +13,15 @@ inline constexpr QStringView fileFilter = u"Textdateien | *.txt | Alle Dateien |
 inline constexpr QStringView command1Caption = u"&Datei...";
 inline constexpr QStringView command2Caption = u"In &Ablage";
 inline constexpr QStringView command3Caption = u"&Ende";
-inline constexpr QStringView converting = u"Die Datei wird umgewandelt …";
+// %1 the file.
+inline constexpr QStringView converting = u"Die Datei „%1“ wird umgewandelt …";
 inline constexpr QStringView copying = u"Der Text wird in die Ablage gelegt …";
 inline constexpr QStringView cancelCaption = u"Abbrechen";
 inline constexpr QStringView namePrompt
     = u"Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
 inline constexpr QStringView splitLinesCaption
     = u"Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)";
-inline constexpr QStringView checking = u"Die Datei wird geprüft …";
+inline constexpr QStringView checking = u"Die Datei „%1“ wird geprüft …";
 // The question whether a file that is valid UTF-8 is read so: %1 the file, %2 and %3 its
 // first line with a character above 7F, read each way.
 inline constexpr QStringView readingQuestion

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Closes the real program's window through a window manager (openbox, wmctrl -c) while it
-# converts a large file, as a user does with the title bar: the conversion must be
-# cancelled and the program end, leaving no conversion file behind.
+# Under a window manager (openbox): the name prompt for a file named at the start opens over
+# the main window, not in a corner of the screen; and closing the window through the window
+# manager (wmctrl -c) while it converts a large file, as a user does with the title bar,
+# cancels the conversion and ends the program, leaving no conversion file behind.
 #
 #   close_while_busy_test.sh PROGRAM      (on an X display: scripts/virtual-display.sh)
 #
@@ -35,8 +36,16 @@ mkdir "$work/tmp" "$work/run"
 chmod 700 "$work/run"
 TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" "$program" "$work/gross.txt" &
 pid=$!
-window Quellfass > /dev/null
+main=$(window Quellfass)
 prompt=$(window Zeilwerk)
+# The prompt's middle lies inside the main window.
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/MAIN_/')"
+eval "$(xdotool getwindowgeometry --shell "$prompt" | sed 's/^/PROMPT_/')"
+middle_x=$((PROMPT_X + PROMPT_WIDTH / 2))
+middle_y=$((PROMPT_Y + PROMPT_HEIGHT / 2))
+[ "$middle_x" -ge "$MAIN_X" ] && [ "$middle_x" -le $((MAIN_X + MAIN_WIDTH)) ] &&
+    [ "$middle_y" -ge "$MAIN_Y" ] && [ "$middle_y" -le $((MAIN_Y + MAIN_HEIGHT)) ] ||
+    fail "the prompt at $PROMPT_X,$PROMPT_Y is not over the window at $MAIN_X,$MAIN_Y"
 xdotool windowactivate --sync "$prompt" 2>/dev/null || true
 for _ in $(seq 300); do
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$prompt" ] && break

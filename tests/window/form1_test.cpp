@@ -1,7 +1,9 @@
 #include "dialogs.h"
 #include "form1.h"
 #include "held_text.h"
+#include "reading_question.h"
 #include "zeilwerk/in_memory.h"
+#include "zeilwerk/messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 
 namespace {
 
@@ -300,6 +303,22 @@ private slots:
         }
     }
 
+    // A bidirectional control in the name or the sample would turn the question around: it is
+    // shown as its number, and a control character as such.
+    void theQuestionShowsControlsAsEscapes()
+    {
+        const zeilwerk::EncodingCheck::Sample sample { "a\xE2\x80\xAE"
+                                                       "b\xC2\x85"
+                                                       "c",
+            false, false };
+        const QString question
+            = readingQuestion(QString::fromStdString(zeilwerk::nameText("x\u202Etxt.exe")), sample);
+        QVERIFY2(question.contains(QStringLiteral("„x\\u202Etxt.exe“")), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("als UTF-8:\na\\u202Eb\uFFFDc\n")),
+            qPrintable(question));
+        QVERIFY(!question.contains(QChar(0x202E)));
+    }
+
     // Lines within the Visual Basic editor's 1023 characters while the prompt's check box is
     // on; the box keeps its state from one prompt to the next.
     void splitsLongLinesWhileTheBoxIsOn()
@@ -475,10 +494,39 @@ private slots:
     {
         Form1 form(dialogs);
         dialogs.names = { QStringLiteral("Hilfe") };
-        form.openLater(file("a.txt", "Zeile 1\r\n"));
+        form.openLater(file("a.txt", "Zeile 1\r\n").toStdU16String());
         QTRY_COMPARE(dialogs.calls, QStringList({ "Name" }));
         QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
     }
+
+#ifndef Q_OS_WIN
+    // A name that is not UTF-8 names its file as the system gives it; a message shows the
+    // bytes that are not UTF-8 escaped.
+    void convertsAFileWhoseNameIsNotUtf8()
+    {
+        Form1 form(dialogs);
+        const std::filesystem::path here(folder.path().toStdString());
+        std::ofstream(here
+            / "gr\xF6\xDF"
+              "e.txt")
+            << "Zeile";
+        dialogs.names = { QStringLiteral("Hilfe") };
+        form.openLater(here
+            / "gr\xF6\xDF"
+              "e.txt");
+        QTRY_COMPARE(dialogs.calls, QStringList({ "Name" }));
+        QVERIFY(form.Inhalt().starts_with("Private Sub Hilfe ()"));
+
+        form.openLater(here / "fehlt\xF6.txt");
+        QTRY_COMPARE(dialogs.errors.size(), 1);
+        QVERIFY2(dialogs.errors[0].contains(QStringLiteral("fehlt\\366.txt“ kann nicht")),
+            qPrintable(dialogs.errors[0]));
+        // Qt's temporary folder cannot name such a file to remove it.
+        std::filesystem::remove(here
+            / "gr\xF6\xDF"
+              "e.txt");
+    }
+#endif
 
     // A file from outside that cannot be converted is said before the name is asked for.
     void refusesWhatCannotBeConvertedBeforeTheName_data()
@@ -498,7 +546,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, message);
         Form1 form(dialogs);
-        form.openLater(path);
+        form.openLater(path.toStdU16String());
         QTRY_COMPARE(dialogs.calls, QStringList({ "Fehler" }));
         QVERIFY2(dialogs.errors[0].contains(message), qPrintable(dialogs.errors[0]));
         QVERIFY(form.Inhalt().empty());
