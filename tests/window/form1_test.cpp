@@ -419,7 +419,9 @@ private slots:
         convert(form, missing, QStringLiteral("Neu"));
         QCOMPARE(dialogs.errors.size(), 1);
         QCOMPARE(dialogs.errorTitle, QStringLiteral("Zeilwerk"));
-        QVERIFY2(dialogs.errors[0].contains("„" + missing + "“ kann nicht geöffnet werden"),
+        // Named as the system writes paths.
+        QVERIFY2(dialogs.errors[0].contains(
+                     "„" + QDir::toNativeSeparators(missing) + "“ kann nicht geöffnet werden"),
             qPrintable(dialogs.errors[0]));
         QCOMPARE(form.Inhalt(), before);
         QCOMPARE(text1(form)->toPlainText(), shownBefore);
