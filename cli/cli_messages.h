@@ -41,6 +41,9 @@ inline constexpr std::string_view automaticChoiceBroken
 inline constexpr std::string_view byteOrderMarkChoiceBroken
     = " Die Eingabe wurde als UTF-8 gelesen (--encoding auto), weil sie mit der "
       "Byte-Order-Mark beginnt; mit --encoding windows-1252 ist sie als Windows-1252 zu lesen.";
+// Follows the message about a character that the text's code page lacks.
+inline constexpr std::string_view writeUtf8Instead
+    = " Mit --encoding utf-8 wird der Text als UTF-8 geschrieben.";
 inline constexpr std::string_view unexpectedFailure = "Die Umwandlung ist gescheitert (%1).";
 
 // zeilwerk-cli's call.

@@ -3,13 +3,11 @@
 #include "arguments.h"
 #include "background_writer.h"
 #include "cli_messages.h"
-#include "zeilwerk/conversion.h"
-#include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/platform/output_target.h"
 #include "zeilwerk/platform/process.h"
 #include "zeilwerk/procedure_name.h"
-#include "zeilwerk/procedure_text.h"
+#include "zeilwerk/session.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,22 +25,14 @@ fs::path pathOf(const std::string& utf8)
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// What the procedure is made of besides the input.
-struct Job {
-    std::string name;
-    std::size_t maxLineLength;
-    zeilwerk::Encoding encoding;
-};
-
 // Reads and converts on this thread while `write` takes the text on another.
-void writeInBackground(const Job& job, zeilwerk::Input& input, BackgroundWriter::Write write)
+void convertInBackground(zeilwerk::Session& session, const std::string& name,
+    const zeilwerk::ConversionOptions& options, BackgroundWriter::Write write)
 {
     BackgroundWriter background(std::move(write));
-    zeilwerk::ProcedureWriter writer(
-        job.name, [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); },
-        zeilwerk::pieceSize, job.maxLineLength, job.encoding);
     try {
-        input.readInto(writer);
+        session.convert(name, options,
+            [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); });
     } catch (const zeilwerk::NotUtf8Input&) {
         // A stream keeps the text up to the line that is not UTF-8.
         background.finish();
@@ -72,38 +62,36 @@ std::string_view refusalMessage(zeilwerk::platform::OutputTarget::Refusal why)
     return message::outputDanglingLink;
 }
 
-// Makes the output from the input and hands it to `write`, piece by piece; `stream` says
-// that `write` goes into a stream, which cannot take back what it was given.
-using Produce = std::function<void(const BackgroundWriter::Write& write, bool stream)>;
+// Makes the output from the input and hands it to `write`, piece by piece.
+using Produce = std::function<void(const BackgroundWriter::Write& write)>;
 
-// Writes the output for `input` into a descriptor the program was started with, as a
+// Writes the output for the session's input into a descriptor the program was started with, as a
 // shell's redirection does: the standard output, or one that `output` names (/dev/stderr,
 // /dev/fd/N).
 void writeToDescriptor(
-    const Produce& produce, zeilwerk::Input& input, int descriptor, const std::string& output)
+    const Produce& produce, zeilwerk::Session& session, int descriptor, const std::string& output)
 {
     namespace message = cli::message;
     namespace platform = zeilwerk::platform;
     const bool standardOutput = descriptor == 1;
     const platform::FileId id
         = standardOutput ? platform::standardOutputId() : platform::descriptorId(descriptor);
-    if (platform::writesIntoInput(input.id(), id))
+    if (session.isReadFrom(id))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(
         standardOutput ? message::standardOutputCannotBeWritten : message::cannotWrite,
         standardOutput ? std::string() : zeilwerk::nameText(output), [&] {
             if (standardOutput) {
-                produce(platform::writeStandardOutput, true);
+                produce(platform::writeStandardOutput);
             } else {
                 produce(
-                    [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); },
-                    true);
+                    [&](std::string_view bytes) { platform::writeDescriptor(descriptor, bytes); });
             }
         });
 }
 
-// Writes the output for `input` to the file `output` names; see OutputTarget.
-void writeToFile(const Produce& produce, zeilwerk::Input& input, const std::string& output)
+// Writes the output for the session's input to the file `output` names; see OutputTarget.
+void writeToFile(const Produce& produce, zeilwerk::Session& session, const std::string& output)
 {
     namespace message = cli::message;
     using zeilwerk::platform::OutputTarget;
@@ -115,10 +103,10 @@ void writeToFile(const Produce& produce, zeilwerk::Input& input, const std::stri
     } catch (const OutputTarget::Refused& refused) {
         throw zeilwerk::ConversionError(zeilwerk::fill(refusalMessage(refused.why), { shown }));
     }
-    if (target->inPlace() && zeilwerk::platform::writesIntoInput(input.id(), target->id()))
+    if (target->inPlace() && session.isReadFrom(target->id()))
         throw zeilwerk::ConversionError(std::string(message::inputIsOutput));
     zeilwerk::withFailure(message::cannotWrite, shown, [&] {
-        produce([&](std::string_view bytes) { target->write(bytes); }, false);
+        produce([&](std::string_view bytes) { target->write(bytes); });
         target->commit();
     });
 }
@@ -136,33 +124,24 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
             { zeilwerk::nameText(*arguments.output),
                 zeilwerk::germanCause(std::make_error_code(std::errc::bad_file_descriptor)) }));
     }
-    zeilwerk::Input input = arguments.input ? zeilwerk::Input::file(pathOf(*arguments.input))
-                                            : zeilwerk::Input::standardInput();
+    zeilwerk::Session session = arguments.input ? zeilwerk::Session::file(pathOf(*arguments.input))
+                                                : zeilwerk::Session::standardInput();
     Produce produce;
     if (arguments.action == Arguments::Action::extract) {
-        produce = [&](const BackgroundWriter::Write& write, bool) {
-            zeilwerk::extractText(input, { arguments.encoding, arguments.name }, write);
+        produce = [&](const BackgroundWriter::Write& write) {
+            session.extract({ arguments.encoding, arguments.name }, write);
         };
     } else {
-        Job job { zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
-            arguments.maxLineLength, arguments.encoding };
-        // A file is looked at whole before anything is written; a pipe, which cannot be
-        // read twice, is read as its first bytes above 7F decide.
-        // Behind a byte order mark the choice stays the reader's, which then names it as
-        // the reason where the rest is not UTF-8.
-        if (job.encoding == zeilwerk::Encoding::automatic) {
-            zeilwerk::EncodingCheck check;
-            if (input.checkEncoding(check) && !check.byteOrderMark())
-                job.encoding = check.choice();
-        }
-        produce = [&, job](const BackgroundWriter::Write& write, bool) {
-            writeInBackground(job, input, write);
+        produce = [&](const BackgroundWriter::Write& write) {
+            convertInBackground(session,
+                zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
+                { arguments.maxLineLength, arguments.encoding }, write);
         };
     }
     if (descriptor >= 0)
-        writeToDescriptor(produce, input, descriptor, arguments.output.value_or(""));
+        writeToDescriptor(produce, session, descriptor, arguments.output.value_or(""));
     else
-        writeToFile(produce, input, *arguments.output);
+        writeToFile(produce, session, *arguments.output);
 }
 
 // Like coreutils' close_stdout: what was printed must have arrived, or the exit status says
@@ -205,6 +184,13 @@ int main(int argc, char** argv)
     }
     try {
         run(*parsed.arguments, closed);
+    } catch (const zeilwerk::ExtractionError& error) {
+        using Why = zeilwerk::ExtractionError::Why;
+        const bool outside
+            = error.why == Why::outsideCodePage || error.why == Why::characterOutsideCodePage;
+        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(),
+            outside ? cli::message::writeUtf8Instead.data() : "");
+        return 1;
     } catch (const zeilwerk::NotUtf8Input& error) {
         const std::string_view why = error.reason == zeilwerk::Utf8Reason::wellFormedSoFar
             ? cli::message::automaticChoiceBroken

@@ -7,7 +7,8 @@
 
 #include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/extraction.h"
+#include "zeilwerk/extraction_error.h"
+#include "zeilwerk/text_store.h"
 
 #include <cstdint>
 #include <string>

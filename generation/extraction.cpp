@@ -8,6 +8,7 @@
 #include "utf8.h"
 #include "vb_scanner.h"
 #include "zeilwerk/code_page.h"
+#include "zeilwerk/messages.h"
 
 #include <algorithm>
 #include <map>

@@ -3,6 +3,7 @@
 #include "byte_scan.h"
 #include "line_writers.h"
 #include "pieces.h"
+#include "zeilwerk/procedure_text.h"
 
 namespace zeilwerk {
 

@@ -5,7 +5,7 @@
 // whole text is taken at the end. The writers fill it through a pointer of their own in
 // their loops (cursor(), end(), advanceTo()) and through append() elsewhere.
 
-#include "zeilwerk/procedure_text.h"
+#include "zeilwerk/text_receiver.h"
 
 #include <cstddef>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace zeilwerk {
 
 class TextBuffer {
 public:
-    using Receiver = ProcedureWriter::Receiver;
+    using Receiver = TextReceiver;
 
     TextBuffer(Receiver receiver, std::size_t flushSize);
     // In memory, reusing the memory of `reused`.

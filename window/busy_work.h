@@ -5,7 +5,7 @@
 // and offers "Abbrechen". From the first slice on, the window takes no other input: clicks,
 // keys and drops are dropped until the work ends; closing it cancels the work first.
 
-#include "zeilwerk/conversion.h"
+#include "zeilwerk/session.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -6,12 +6,10 @@
 #include "reading_question.h"
 #include "window_messages.h"
 #include "window_texts.h"
-#include "zeilwerk/conversion.h"
-#include "zeilwerk/input_file.h"
 #include "zeilwerk/messages.h"
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/procedure_text.h"
-#include "zeilwerk/windows1252.h"
+#include "zeilwerk/session.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -170,11 +168,12 @@ void Form1::Command1_Click()
 // when the conversion succeeds.
 void Form1::FileinString(const std::filesystem::path& Datei)
 {
-    const std::filesystem::path& path = Datei;
     const QString shownFile = QString::fromStdString(zeilwerk::pathText(Datei));
-    // A file that cannot be converted is said before the name is asked for.
+    // The file is opened once, and a file that cannot be converted is said before the name
+    // is asked for.
+    std::optional<zeilwerk::Session> session;
     try {
-        zeilwerk::checkInputFile(path);
+        session.emplace(zeilwerk::Session::file(Datei));
     } catch (const zeilwerk::ConversionError& error) {
         showError(error.what());
         return;
@@ -182,12 +181,12 @@ void Form1::FileinString(const std::filesystem::path& Datei)
     const std::string name = askName();
     zeilwerk::ConversionOptions options;
     options.maxLineLength = splitLines_ ? editorLineLength : 0;
-    if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(path, shownFile))
+    if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(*session, shownFile))
         options.encoding = *encoding;
     else
         return closeIfAsked();
     longWork(text::converting.arg(shownFile), shownFile, [&](BusyWork& busy) {
-        zeilwerk::platform::HeldBytes text = zeilwerk::convertFile(path, name, options, &busy);
+        zeilwerk::HeldText text = session->convertToHeld(name, options, &busy);
         Text1->setPlainText(displayForm(text.view()));
         Inhalt_ = std::move(text);
     });
@@ -198,11 +197,11 @@ void Form1::FileinString(const std::filesystem::path& Datei)
 // above 7F may be either, and the user is asked; any other is Windows-1252. None where the
 // look at the file failed or was cancelled, or the question was.
 std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
-    const std::filesystem::path& path, const QString& shownFile)
+    zeilwerk::Session& session, const QString& shownFile)
 {
     zeilwerk::EncodingCheck check;
     if (!longWork(text::checking.arg(shownFile), shownFile,
-            [&](BusyWork& busy) { check = zeilwerk::checkFileEncoding(path, &busy); }))
+            [&](BusyWork& busy) { check = session.lookAtEncoding(&busy).value_or(check); }))
         return std::nullopt;
     if (check.byteOrderMark())
         return zeilwerk::Encoding::utf8;

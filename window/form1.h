@@ -7,7 +7,7 @@
 #include "dialogs.h"
 #include "resizer.h"
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/platform/files.h"
+#include "zeilwerk/session.h"
 
 #include <QWidget>
 #include <filesystem>
@@ -49,7 +49,7 @@ private:
     void FileinString(const std::filesystem::path& Datei);
     std::string askName();
     std::optional<zeilwerk::Encoding> chooseEncoding(
-        const std::filesystem::path& path, const QString& shownFile);
+        zeilwerk::Session& session, const QString& shownFile);
     bool longWork(
         const QString& label, const QString& shownFile, const std::function<void(BusyWork&)>& work);
     void whenOnScreen(const std::function<void()>& then);
@@ -66,7 +66,7 @@ private:
     Resizer ctrlResize1;
 
     // The last procedure text (Windows-1252), held in its conversion file's pages.
-    zeilwerk::platform::HeldBytes Inhalt_;
+    zeilwerk::HeldText Inhalt_;
     BusyWork* busy_ = nullptr; // the long work under way, if any
     bool closeWhenDone_ = false;
     bool splitLines_ = false; // the prompt's check box, as it was left

@@ -1,7 +1,7 @@
 #include "held_text.h"
 
 #include "window_texts.h"
-#include "zeilwerk/conversion.h"
+#include "zeilwerk/session.h"
 #include "zeilwerk/windows1252.h"
 
 QString heldToQString(std::string_view held)

@@ -1,4 +1,4 @@
-#include "zeilwerk/conversion.h"
+#include "zeilwerk/session.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -523,8 +523,9 @@ TEST_F(CommandLine, GivesTheBytesTheWindowHolds)
     };
     for (const std::string& content : fixtures) {
         const fs::path input = file("eingabe.txt", content);
-        const zeilwerk::platform::HeldBytes held
-            = zeilwerk::convertFile(input, "Gleich", { .tempFolder = work });
+        zeilwerk::Session session = zeilwerk::Session::file(input);
+        session.setScratchFolder(work);
+        const zeilwerk::HeldText held = session.convertToHeld("Gleich", {});
         const Result fromFile = run("\"$CLI\" --name Gleich eingabe.txt");
         const Result fromPipe = run("cat eingabe.txt | \"$CLI\" --name Gleich");
         ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
@@ -682,7 +683,7 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
             "" },
         { "\"$CLI\" --extract lodz.bas", 1, "",
             "zeilwerk-cli: In Zeile 3 steht ChrW(321), ein Zeichen, das es in Windows-1252 nicht "
-            "gibt; mit --encoding utf-8 wird der Text als UTF-8 geschrieben. Es wird nichts "
+            "gibt; es wird nichts geschrieben. Mit --encoding utf-8 wird der Text als UTF-8 "
             "geschrieben.\n" },
         { "\"$CLI\" --extract falsch.bas", 1, "", refused },
         { "cat falsch.bas | \"$CLI\" --extract", 1, "", refused },

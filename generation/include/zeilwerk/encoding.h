@@ -5,6 +5,8 @@
 // with its UTF-16 code unit, ChrW$(n), two for a character above U+FFFF; a byte order mark
 // at the start is not part of the text.
 
+#include "zeilwerk/conversion_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -43,6 +45,16 @@ public:
 
     std::uint64_t line; // from 1; CR LF is one line end
     std::uint64_t offset; // of the sequence's first byte, from 0, a byte order mark included
+    Utf8Reason reason;
+};
+
+// The same as the programs say it: the message names the input, the line and the byte.
+class NotUtf8Input : public ConversionError {
+public:
+    NotUtf8Input(const std::string& message, Utf8Reason reason)
+        : ConversionError(message)
+        , reason(reason)
+    { }
     Utf8Reason reason;
 };
 

@@ -19,7 +19,8 @@
 // furthest says why. Functions that are not called are never looked at closely.
 
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/messages.h"
+#include "zeilwerk/extraction_error.h"
+#include "zeilwerk/text_store.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,47 +30,9 @@
 
 namespace zeilwerk {
 
-// Source that does not hold such a procedure, or holds something else inside it; what() is
-// the message for the user.
-class ExtractionError : public ConversionError {
-public:
-    enum class Why {
-        noProcedure, // no Sub declares a string variable and appends to it
-        noSuchSub, // no Sub has the name asked for (`found`)
-        noEnd, // the source ends inside the procedure; `found` is its end ("End Sub")
-        unexpected, // `found` stands where the procedure may only append text
-        reassignment, // the variable `found` is assigned anew, dropping its text
-        unclosedLiteral, // a string literal without its closing quote
-        numberOutOfRange, // Chr(`found`) above 255, ChrW(`found`) above 65535
-        outsideCodePage, // ChrW(`found`) has no byte in the output's code page
-        characterOutsideCodePage, // the literal's character `found` has none
-        loneSurrogate, // ChrW(`found`) is half of a surrogate pair without the other half
-        notUtf8, // a literal of a source marked as UTF-8 is not
-        unknownFunction, // a call of `found`, which is no function of the source
-    };
-    ExtractionError(Why why, std::uint64_t line, std::string found);
-
-    Why why;
-    std::uint64_t line; // from 1
-    std::string found; // UTF-8, as it stands in the source (shortened when long)
-};
-
 struct ExtractionOptions {
     Encoding output = Encoding::windows1252; // of the text: Windows-1252 or UTF-8
     std::string name; // of the Sub (UTF-8); empty: the first Sub that qualifies
-};
-
-// Where the text is kept while the source is read, in the order it is read, so that memory
-// stays small: a procedure's text is appended as it comes and dropped again where the
-// procedure turns out not to be one.
-class TextStore {
-public:
-    virtual ~TextStore() = default;
-    virtual void append(std::string_view bytes) = 0;
-    // Drops everything from `size` bytes on.
-    virtual void dropFrom(std::uint64_t size) = 0;
-    // Reads up to `size` bytes from `offset` on.
-    virtual std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) = 0;
 };
 
 // Reads the source piece by piece. Memory stays bounded however long the source and its

@@ -6,6 +6,8 @@
 // and the window keep theirs beside them, about their own calls and outputs. Placeholders:
 // %1 is the thing the message is about (a path, an option), %2 the cause (germanCause).
 
+#include "zeilwerk/conversion_error.h"
+
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -96,11 +98,11 @@ inline constexpr std::string_view extractNumberOutOfRange
       "nichts geschrieben.";
 // %3 the code page.
 inline constexpr std::string_view extractOutsideCodePage
-    = "In Zeile %1 steht ChrW(%2), ein Zeichen, das es in %3 nicht gibt; mit --encoding utf-8 "
-      "wird der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
+    = "In Zeile %1 steht ChrW(%2), ein Zeichen, das es in %3 nicht gibt; es wird nichts "
+      "geschrieben.";
 inline constexpr std::string_view extractCharacterOutsideCodePage
-    = "In Zeile %1 steht „%2“, ein Zeichen, das es in %3 nicht gibt; mit --encoding utf-8 wird "
-      "der Text als UTF-8 geschrieben. Es wird nichts geschrieben.";
+    = "In Zeile %1 steht „%2“, ein Zeichen, das es in %3 nicht gibt; es wird nichts "
+      "geschrieben.";
 inline constexpr std::string_view extractLoneSurrogate
     = "In Zeile %1 steht ChrW(%2), eine Hälfte eines UTF-16-Ersatzzeichenpaars (Surrogat) ohne "
       "die andere; es wird nichts geschrieben.";
@@ -112,12 +114,6 @@ inline constexpr std::string_view extractUnknownFunction
       "es wird nichts geschrieben.";
 
 } // namespace message
-
-// A conversion that failed; what() is a message of the table above (UTF-8).
-class ConversionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // `pattern` with each %1, %2, ... replaced by the value of that number.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);

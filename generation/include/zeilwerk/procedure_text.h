@@ -11,6 +11,7 @@
 // All text here is bytes of the Windows-1252 code page: one byte is one character.
 
 #include "zeilwerk/encoding.h"
+#include "zeilwerk/text_receiver.h"
 
 #include <cstddef>
 #include <functional>
@@ -31,10 +32,7 @@ class Utf8Reader;
 // whatever the length of a line, and the work is linear in input and output.
 class ProcedureWriter {
 public:
-    // Takes the first `size` bytes of `buffer`, the writer's whole buffer, and may keep the
-    // buffer, leaving another (or an empty one) in its place for the writer to go on with:
-    // the text is handed on without a copy.
-    using Receiver = std::function<void(std::string& buffer, std::size_t size)>;
+    using Receiver = TextReceiver;
 
     // A smaller flush size is raised to this: the fixed pieces around a line must fit.
     static constexpr std::size_t minimumFlushSize = 102;

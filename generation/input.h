@@ -1,7 +1,9 @@
 #pragma once
 
+// The input of a session: a file or the standard input, read in pieces, with the messages
+// that name it.
+
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/messages.h"
 #include "zeilwerk/platform/files.h"
 #include "zeilwerk/procedure_text.h"
 
@@ -16,22 +18,6 @@ namespace zeilwerk {
 // The input is read, and the text handed on, in pieces this large: few calls, little memory.
 inline constexpr std::size_t pieceSize = 1024 * 1024;
 
-// A look at a file before it is converted, so that a program can say at once what is wrong
-// with it: throws the ConversionError that converting it would for a missing or unreadable
-// file and for anything that is not a regular file (a folder, a pipe, a device).
-void checkInputFile(const std::filesystem::path& path);
-
-// Input read as UTF-8 that is not: the message names the input, the line and the byte.
-class NotUtf8Input : public ConversionError {
-public:
-    NotUtf8Input(const std::string& message, Utf8Reason reason)
-        : ConversionError(message)
-        , reason(reason)
-    { }
-    Utf8Reason reason;
-};
-
-// The text to convert: a file or the standard input, with the messages that name it.
 class Input {
 public:
     // Opens the file. A missing or unreadable file and anything that is not a regular file
@@ -39,21 +25,22 @@ public:
     static Input file(const std::filesystem::path& path);
     static Input standardInput();
 
-    // Hands all of the input to `writer`, piece by piece, and finishes it; tells `afterPiece`
-    // how many bytes are read so far after each piece. A read failure throws a
-    // ConversionError naming the input, input that is not UTF-8 where it is read as such a
-    // NotUtf8Input; what the writer's sink or `afterPiece` throws passes through.
-    void readInto(
-        ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
-
-    // Hands the input to `take`, piece by piece, until its end or until `take` returns false;
-    // as readInto.
+    // Hands the input to `take`, piece by piece, until its end or until `take` returns
+    // false; tells `afterPiece` how many bytes are read so far after each piece. A read
+    // failure throws a ConversionError naming the input; what `take` or `afterPiece` throw
+    // passes through.
     void readPieces(const std::function<bool(std::string_view)>& take,
         const std::function<void(std::uint64_t)>& afterPiece = {});
 
+    // Hands all of the input to `writer` and finishes it; as readPieces. Input that is not
+    // UTF-8 where it is read as such throws a NotUtf8Input.
+    void readInto(
+        ProcedureWriter& writer, const std::function<void(std::uint64_t)>& afterPiece = {});
+
     // Where the input can be read twice (a regular file, also as the standard input): shows
     // it to `check` until the answer is settled or the input ends, goes back to where it
-    // began and returns true. Elsewhere (a pipe) reads nothing and returns false.
+    // began, also when `afterPiece` throws, and returns true. Elsewhere (a pipe) reads
+    // nothing and returns false.
     bool checkEncoding(
         EncodingCheck& check, const std::function<void(std::uint64_t)>& afterPiece = {});
 

@@ -1,6 +1,6 @@
-#include "zeilwerk/conversion.h"
+#include "input.h"
 #include "zeilwerk/in_memory.h"
-#include "zeilwerk/input_file.h"
+#include "zeilwerk/session.h"
 
 #include <algorithm>
 #include <csignal>
@@ -20,7 +20,7 @@ using namespace zeilwerk;
 
 namespace {
 
-class ConversionTest : public testing::Test {
+class SessionTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,13 +41,20 @@ protected:
 
     bool tempFolderEmpty() const { return fs::is_empty(tempFolder); }
 
-    // A conversion into the test's own temporary folder.
-    std::string convert(const fs::path& input, std::string_view name = "Ersatz",
-        ConversionOptions options = {}, Progress* progress = nullptr)
+    // The text of a conversion through `folder` (empty: the system's temporary folder).
+    static HeldText held(const fs::path& input, std::string_view name, const fs::path& folder,
+        const ConversionOptions& options = {}, Progress* progress = nullptr)
     {
-        if (options.tempFolder.empty())
-            options.tempFolder = tempFolder;
-        return std::string(convertFile(input, name, options, progress).view());
+        Session session = Session::file(input);
+        session.setScratchFolder(folder);
+        return session.convertToHeld(name, options, progress);
+    }
+
+    // A conversion through the test's own temporary folder.
+    std::string convert(const fs::path& input, std::string_view name = "Ersatz",
+        const ConversionOptions& options = {}, Progress* progress = nullptr)
+    {
+        return std::string(held(input, name, tempFolder, options, progress).view());
     }
 
     // The message of the ConversionError that `step` throws, or "" when it throws none.
@@ -67,18 +74,17 @@ protected:
 
 } // namespace
 
-TEST_F(ConversionTest, ConvertsAFileThroughAFileThatIsGoneAfterwards)
+TEST_F(SessionTest, ConvertsAFileThroughAFileThatIsGoneAfterwards)
 {
     const std::string content = "Zeile 1\r\nEr sagte \"Ja\"\r\n";
-    const platform::HeldBytes text
-        = convertFile(file("a.txt", content), "Hilfe", { .tempFolder = tempFolder });
+    const HeldText text = held(file("a.txt", content), "Hilfe", tempFolder);
     EXPECT_EQ(text.view(), procedureText("Hilfe", content));
     EXPECT_TRUE(tempFolderEmpty());
     // The name is taken as it is given.
     EXPECT_EQ(convert(file("a.txt", "x"), "  Name\t "), procedureText("  Name\t ", "x"));
 }
 
-TEST_F(ConversionTest, KeepsLinesWithinTheLimitItIsGiven)
+TEST_F(SessionTest, KeepsLinesWithinTheLimitItIsGiven)
 {
     const std::string content = "Er sagte \"Ja\"";
     ConversionOptions limited;
@@ -93,7 +99,7 @@ TEST_F(ConversionTest, KeepsLinesWithinTheLimitItIsGiven)
         "End Sub\r\n");
 }
 
-TEST_F(ConversionTest, ConvertsALineOf50Megabytes)
+TEST_F(SessionTest, ConvertsALineOf50Megabytes)
 {
     std::string line(50 * 1024 * 1024, 'a');
     for (std::size_t i = 0; i < line.size(); i += 97)
@@ -102,7 +108,7 @@ TEST_F(ConversionTest, ConvertsALineOf50Megabytes)
     EXPECT_TRUE(tempFolderEmpty());
 }
 
-TEST_F(ConversionTest, AFailureNamesTheCauseAndLeavesNothing)
+TEST_F(SessionTest, AFailureNamesTheCauseAndLeavesNothing)
 {
     const fs::path good = file("gut.txt", "vorher");
     const fs::path plain = file("datei.txt", "x");
@@ -153,8 +159,7 @@ TEST_F(ConversionTest, AFailureNamesTheCauseAndLeavesNothing)
         fs::remove_all(vanishing);
         fs::create_directory(vanishing);
         c.breakIt();
-        const std::string message
-            = failureOf([&] { convertFile(c.input, "Neu", { .tempFolder = vanishing }); });
+        const std::string message = failureOf([&] { held(c.input, "Neu", vanishing); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
         EXPECT_TRUE(!fs::is_directory(vanishing) || fs::is_empty(vanishing)) << c.what;
     }
@@ -162,7 +167,7 @@ TEST_F(ConversionTest, AFailureNamesTheCauseAndLeavesNothing)
 
 #ifndef _WIN32
 // A full disk is hard to make on Windows (and under Wine): POSIX only.
-TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
+TEST_F(SessionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
 {
     const fs::path input = file("a.txt", std::string(4 * 1024 * 1024, '"'));
 
@@ -187,7 +192,7 @@ TEST_F(ConversionTest, AFullDiskWhileWritingLeavesNoTemporaryFile)
 
 // The system's temporary folder: where the conversion's file lives while it is made, gone
 // afterwards; a missing one is named with the variable it came from.
-TEST_F(ConversionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
+TEST_F(SessionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
 {
 #ifdef _WIN32
     const char* variable = "TMP";
@@ -205,12 +210,12 @@ TEST_F(ConversionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
     const std::string before = saved ? saved : "";
 
     set(tempFolder.string());
-    EXPECT_EQ(convertFile(file("a.txt", "x"), "Ersatz").view(), procedureText("Ersatz", "x"));
+    EXPECT_EQ(held(file("a.txt", "x"), "Ersatz", {}).view(), procedureText("Ersatz", "x"));
     EXPECT_TRUE(tempFolderEmpty());
 
     const fs::path missing = root / "nicht-da";
     set(missing.string());
-    const std::string message = failureOf([&] { convertFile(file("a.txt", "y"), "Ersatz"); });
+    const std::string message = failureOf([&] { held(file("a.txt", "y"), "Ersatz", {}); });
     set(before);
     EXPECT_EQ(message,
         "Der Ordner für temporäre Dateien „" + missing.string() + "“ aus der Umgebungsvariablen "
@@ -219,7 +224,7 @@ TEST_F(ConversionTest, UsesTheSystemsTemporaryFolderAndNamesAMissingOne)
               "nicht.");
 }
 
-TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
+TEST_F(SessionTest, ReportsItsProgressAndCanBeCancelled)
 {
     struct Stopping : Progress {
         std::vector<double> told;
@@ -248,7 +253,7 @@ TEST_F(ConversionTest, ReportsItsProgressAndCanBeCancelled)
 
 // The look at a file reads no further than its answer needs: a file that starts with a byte
 // that is not UTF-8 is Windows-1252 whatever follows, one with the byte order mark UTF-8.
-TEST_F(ConversionTest, TheLookAtAFileStopsOnceItsAnswerIsSettled)
+TEST_F(SessionTest, TheLookAtAFileStopsOnceItsAnswerIsSettled)
 {
     struct Recording : Progress {
         double last = 0;
@@ -270,8 +275,10 @@ TEST_F(ConversionTest, TheLookAtAFileStopsOnceItsAnswerIsSettled)
     };
     for (const auto& c : cases) {
         Recording progress;
-        const EncodingCheck check = checkFileEncoding(file("a.txt", c.content), &progress);
-        EXPECT_EQ(check.choice(), c.choice);
+        Session session = Session::file(file("a.txt", c.content));
+        const std::optional<EncodingCheck> check = session.lookAtEncoding(&progress);
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->choice(), c.choice);
         EXPECT_EQ(progress.last == 1.0, c.wholeFile) << progress.last;
     }
 }

@@ -1,4 +1,4 @@
-#include "zeilwerk/input_file.h"
+#include "input.h"
 
 #include "zeilwerk/messages.h"
 
@@ -91,20 +91,21 @@ bool Input::checkEncoding(
 {
     if (!file_.markPlace())
         return false;
-    readPieces(
-        [&](std::string_view piece) {
-            check.look(piece);
-            return !check.settled();
-        },
-        afterPiece);
+    const auto rewind = [&] { withFailure(readFailure_, name_, [&] { file_.rewind(); }); };
+    try {
+        readPieces(
+            [&](std::string_view piece) {
+                check.look(piece);
+                return !check.settled();
+            },
+            afterPiece);
+    } catch (...) {
+        rewind();
+        throw;
+    }
     check.finish();
-    withFailure(readFailure_, name_, [&] { file_.rewind(); });
+    rewind();
     return true;
-}
-
-void checkInputFile(const std::filesystem::path& path)
-{
-    Input::file(path);
 }
 
 } // namespace zeilwerk
