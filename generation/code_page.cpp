@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <stdexcept>
 
 namespace zeilwerk {
 
@@ -35,24 +36,28 @@ bool sameLetters(std::string_view a, std::string_view b)
 CodePage::CodePage(const CodePageTable& table)
     : table_(&table)
 {
-    std::fill(std::begin(latin1_), std::end(latin1_), static_cast<signed short>(-1));
+    std::size_t blocks = 0;
     for (unsigned byte = 0; byte < 0x100; ++byte) {
         utf8Size_[byte] = 0;
         if (!hasByte(static_cast<unsigned char>(byte)))
             continue;
         const char16_t unit = character(static_cast<unsigned char>(byte));
-        if (unit >= 0x100) {
-            sorted_[sortedSize_++] = { unit, static_cast<unsigned char>(byte) };
-            blocks_[unit >> 13] |= std::uint32_t(1) << ((unit >> 8) & 31);
-        } else if (unit >= 0x80)
-            latin1_[unit - 0x80] = static_cast<signed short>(byte);
+        if (unit >= 0x80) {
+            unsigned char& block = blockOf_[unit >> 8];
+            if (block == 0) {
+                if (blocks == mostBlocks)
+                    throw std::logic_error("a code page with characters in too many blocks");
+                block = static_cast<unsigned char>(++blocks);
+            }
+            blocks_[block - 1][unit & 0xFF] = static_cast<unsigned char>(byte);
+        }
+        if (byte >= 0xA0 && unit != byte)
+            latin1Above9F_ = false;
         char bytes[4];
         const char* end = putUtf8(unit, bytes);
         std::copy(static_cast<const char*>(bytes), end, utf8_[byte]);
         utf8Size_[byte] = static_cast<unsigned char>(end - bytes);
     }
-    std::sort(sorted_, sorted_ + sortedSize_,
-        [](const Entry& a, const Entry& b) { return a.unit < b.unit; });
 }
 
 const CodePage& CodePage::ascii()
@@ -106,14 +111,6 @@ std::string_view CodePage::name() const
 char16_t CodePage::character(unsigned char byte) const
 {
     return byte < 0x80 || isAscii() ? char16_t(byte) : table_->upper[byte - 0x80];
-}
-
-int CodePage::searchByte(char32_t cp) const
-{
-    const Entry* end = sorted_ + sortedSize_;
-    const Entry* found = std::lower_bound(
-        sorted_, end, cp, [](const Entry& entry, char32_t value) { return entry.unit < value; });
-    return found != end && found->unit == cp ? found->byte : -1;
 }
 
 bool CodePage::isLetter(unsigned char byte) const

@@ -8,7 +8,6 @@
 namespace zeilwerk {
 
 namespace {
-constexpr std::string_view bomBytes = "\xEF\xBB\xBF";
 constexpr std::size_t charactersBefore = 20;
 constexpr std::size_t charactersAfter = 40;
 // However the bytes after the first one read, the sample stays small.
@@ -17,10 +16,10 @@ constexpr std::size_t largestSample = charactersBefore + 4 * charactersAfter;
 
 void EncodingCheck::look(std::string_view piece)
 {
-    for (std::size_t i = seen_; i < bomBytes.size() && i - seen_ < piece.size(); ++i)
-        bomSoFar_ = bomSoFar_ && piece[i - seen_] == bomBytes[i];
+    for (std::size_t i = seen_; i < utf8ByteOrderMark.size() && i - seen_ < piece.size(); ++i)
+        bomSoFar_ = bomSoFar_ && piece[i - seen_] == utf8ByteOrderMark[i];
     seen_ += piece.size();
-    bom_ = bomSoFar_ && seen_ >= bomBytes.size();
+    bom_ = bomSoFar_ && seen_ >= utf8ByteOrderMark.size();
 
     if (!beyondAscii_) {
         const std::size_t first = findAboveAscii(piece.data(), piece.size());
@@ -33,51 +32,17 @@ void EncodingCheck::look(std::string_view piece)
     }
     if (sampling_)
         takeSample(piece);
-    if (valid_) {
-        const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
-        validate(in, in + piece.size());
-    }
+    if (valid_ && scanner_.read(piece, skipAscii, [](char32_t, std::ptrdiff_t) {}))
+        valid_ = false;
 }
 
 void EncodingCheck::finish()
 {
-    if (!cut_.empty())
+    if (scanner_.waiting() > 0)
         valid_ = false; // cut off by the end of the input
-    cut_.clear();
+    scanner_.clear();
     if (!beyondAscii_)
         sample_ = {}; // nothing to show
-}
-
-void EncodingCheck::validate(const unsigned char* in, const unsigned char* end)
-{
-    char32_t cp;
-    std::size_t length;
-    if (!cut_.empty()) {
-        switch (cut_.complete(in, end, cp)) {
-        case Utf8Step::cutOff:
-            return;
-        case Utf8Step::malformed:
-            valid_ = false;
-            return;
-        case Utf8Step::character:
-            break;
-        }
-    }
-    while (in < end) {
-        in += findAboveAscii(reinterpret_cast<const char*>(in), end - in);
-        if (in == end)
-            return;
-        switch (readUtf8(in, end - in, cp, length)) {
-        case Utf8Step::cutOff:
-            cut_.keep(in, end - in);
-            return;
-        case Utf8Step::malformed:
-            valid_ = false;
-            return;
-        case Utf8Step::character:
-            in += length;
-        }
-    }
 }
 
 // Keeps the end of the line so far, without a byte above 7F, for the sample.

@@ -62,52 +62,28 @@ void ExtractedText::literal(std::string_view bytes, std::uint64_t line)
 
 void ExtractedText::utf8Literal(std::string_view bytes, std::uint64_t line)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = in + bytes.size();
-    char32_t cp = 0;
-    if (!cut_.empty()) {
-        const auto* const from = in;
-        switch (cut_.complete(in, end, cp)) {
-        case Utf8Step::cutOff:
-            return;
-        case Utf8Step::malformed:
-            throw ExtractionError(Why::notUtf8, line, {});
-        case Utf8Step::character:
-            putCharacter(cp, line, std::string_view(bytes.data(), in - from));
-        }
-    }
-    while (in < end) {
-        const std::size_t ascii = findAboveAscii(reinterpret_cast<const char*>(in), end - in);
-        put(std::string_view(reinterpret_cast<const char*>(in), ascii));
-        in += ascii;
-        if (in == end)
-            break;
-        std::size_t length = 0;
-        switch (readUtf8(in, end - in, cp, length)) {
-        case Utf8Step::cutOff:
-            cut_.keep(in, end - in);
-            return;
-        case Utf8Step::malformed:
-            throw ExtractionError(Why::notUtf8, line, {});
-        case Utf8Step::character:
-            putCharacter(cp, line, std::string_view(reinterpret_cast<const char*>(in), length));
-            in += length;
-        }
-    }
+    const auto ascii = [&](const unsigned char* from, const unsigned char* end) {
+        const unsigned char* const stop = skipAscii(from, end);
+        put(std::string_view(reinterpret_cast<const char*>(from), stop - from));
+        return stop;
+    };
+    const auto character = [&](char32_t cp, std::ptrdiff_t) { putCharacter(cp, line); };
+    if (scanner_.read(bytes, ascii, character))
+        throw ExtractionError(Why::notUtf8, line, {});
 }
 
 void ExtractedText::literalEnds(std::uint64_t line)
 {
-    if (!cut_.empty()) {
-        cut_.clear();
+    if (scanner_.waiting() > 0) {
+        scanner_.clear();
         throw ExtractionError(Why::notUtf8, line, {});
     }
 }
 
-void ExtractedText::putCharacter(char32_t cp, std::uint64_t line, std::string_view asWritten)
+void ExtractedText::putCharacter(char32_t cp, std::uint64_t line)
 {
     if (utf8Output_)
-        return put(asWritten);
+        return put(utf8Of(cp));
     const int byte = page_.byteOf(cp);
     if (byte < 0)
         throw ExtractionError(Why::characterOutsideCodePage, line, utf8Of(cp));
@@ -179,7 +155,7 @@ void ExtractedText::dropFrom(std::uint64_t size)
         out_.clear();
     }
     highSurrogate_ = 0;
-    cut_.clear();
+    scanner_.clear();
 }
 
 void ExtractedText::flush()

@@ -46,7 +46,7 @@ public:
 
 private:
     void put(std::string_view bytes);
-    void putCharacter(char32_t cp, std::uint64_t line, std::string_view asWritten);
+    void putCharacter(char32_t cp, std::uint64_t line);
     void utf8Literal(std::string_view bytes, std::uint64_t line);
     [[noreturn]] void loneHalf();
 
@@ -58,7 +58,7 @@ private:
     std::uint64_t stored_ = 0;
     unsigned highSurrogate_ = 0; // waiting for its low half (UTF-8 output)
     std::uint64_t highSurrogateLine_ = 0;
-    CutSequence cut_; // a UTF-8 sequence of a literal that a piece of the source cut off
+    Utf8Scanner scanner_; // a literal's UTF-8, also where a piece of the source cuts it
 };
 
 } // namespace zeilwerk

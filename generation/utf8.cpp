@@ -5,6 +5,11 @@
 
 namespace zeilwerk {
 
+std::size_t CutSequence::missing() const
+{
+    return size_ == 0 ? 0 : sequenceLength(bytes_[0]) - size_;
+}
+
 void CutSequence::keep(const unsigned char* at, std::size_t size)
 {
     std::memcpy(bytes_, at, size);

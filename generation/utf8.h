@@ -4,12 +4,23 @@
 // Well-formed means as the Unicode standard's table of well-formed byte sequences says: no
 // overlong form, no surrogate, nothing above U+10FFFF.
 
+#include "byte_scan.h"
 #include "zeilwerk/encoding.h"
 
 #include <cstddef>
 #include <string_view>
 
 namespace zeilwerk {
+
+// The byte order mark, U+FEFF, as UTF-8 writes it at the start of a text.
+inline constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr char32_t byteOrderMark = 0xFEFF;
+
+// How many bytes a sequence has that starts with `lead`, a well-formed lead byte above 7F.
+inline std::size_t sequenceLength(unsigned char lead)
+{
+    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
 
 // Reads the sequence at `at`, of which `available` bytes are there (at least one). On a
 // character, `cp` and `length` are set; `cutOff` says that the bytes there begin a
@@ -85,6 +96,56 @@ inline bool decodeUtf8(std::string_view text, std::size_t& pos, char32_t& cp)
     }
     ++pos;
     return false;
+}
+
+// For Utf8Scanner::read: bytes below 80 need nothing but to be passed by.
+inline const unsigned char* skipAscii(const unsigned char* from, const unsigned char* end)
+{
+    return from + findAboveAscii(reinterpret_cast<const char*>(from), end - from);
+}
+
+template <typename Ascii, typename Character>
+std::optional<std::ptrdiff_t> Utf8Scanner::read(
+    std::string_view piece, Ascii&& ascii, Character&& character)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto* const end = begin + piece.size();
+    const unsigned char* in = begin;
+    char32_t cp = 0;
+    if (!cut_.empty()) {
+        const auto at = -static_cast<std::ptrdiff_t>(cut_.size());
+        switch (cut_.complete(in, end, cp)) {
+        case Utf8Step::cutOff:
+            return std::nullopt;
+        case Utf8Step::malformed:
+            return at;
+        case Utf8Step::character:
+            character(cp, at);
+        }
+    }
+    while (in < end) {
+        in = ascii(in, end);
+        if (in == end)
+            break;
+        // Two bytes, as most letters beyond ASCII are, at once.
+        if (in[0] >= 0xC2 && in[0] <= 0xDF && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            character(char32_t(((in[0] & 0x1F) << 6) | (in[1] & 0x3F)), in - begin);
+            in += 2;
+            continue;
+        }
+        std::size_t length = 0;
+        switch (readUtf8(in, end - in, cp, length)) {
+        case Utf8Step::cutOff:
+            cut_.keep(in, end - in);
+            return std::nullopt;
+        case Utf8Step::malformed:
+            return in - begin;
+        case Utf8Step::character:
+            character(cp, in - begin);
+            in += length;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace zeilwerk

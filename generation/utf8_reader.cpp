@@ -13,33 +13,16 @@ namespace zeilwerk {
 
 namespace {
 constexpr std::size_t collectedSize = 64 * 1024;
-constexpr char32_t byteOrderMark = 0xFEFF;
-
-std::size_t sequenceLength(unsigned char lead)
-{
-    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
 
 // Whether `bytes` read as UTF-8 throughout; for a well-formed start cut off at the end,
 // `missing` says how many more bytes end that sequence.
 Utf8Step verdict(std::string_view bytes, std::size_t& missing)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = in + bytes.size();
-    while (in < end) {
-        in += findAboveAscii(reinterpret_cast<const char*>(in), end - in);
-        if (in == end)
-            break;
-        char32_t cp;
-        std::size_t length;
-        const Utf8Step step = readUtf8(in, end - in, cp, length);
-        if (step == Utf8Step::cutOff)
-            missing = sequenceLength(*in) - (end - in);
-        if (step != Utf8Step::character)
-            return step;
-        in += length;
-    }
-    return Utf8Step::character;
+    Utf8Scanner scanner;
+    if (scanner.read(bytes, skipAscii, [](char32_t, std::ptrdiff_t) {}))
+        return Utf8Step::malformed;
+    missing = scanner.missing();
+    return missing > 0 ? Utf8Step::cutOff : Utf8Step::character;
 }
 } // namespace
 
@@ -63,8 +46,7 @@ void Utf8Reader::write(std::string_view input)
     case Reading::utf8:
         break;
     }
-    const auto* in = reinterpret_cast<const unsigned char*>(input.data());
-    decode(in, in + input.size());
+    decode(input);
     passBytes();
 }
 
@@ -87,7 +69,7 @@ void Utf8Reader::choose(std::string_view input)
         input.remove_prefix(taken);
     }
     // A byte order mark at the start settles it, whatever comes after it.
-    const bool byteOrderMark = offset_ == 0 && undecided_.starts_with("\xEF\xBB\xBF");
+    const bool byteOrderMark = offset_ == 0 && undecided_.starts_with(utf8ByteOrderMark);
     const Utf8Step found = byteOrderMark ? Utf8Step::character : verdict(undecided_, missing_);
     if (found == Utf8Step::cutOff)
         return;
@@ -99,80 +81,64 @@ void Utf8Reader::choose(std::string_view input)
     write(input);
 }
 
-void Utf8Reader::decode(const unsigned char* in, const unsigned char* end)
+// Bytes below 80 and the code page's characters go straight into the collected bytes,
+// through a pointer held in a register; room for a 16-byte copy is kept at their end.
+void Utf8Reader::decode(std::string_view input)
 {
-    char32_t cp;
-    std::size_t length;
-    if (!cut_.empty()) {
-        const std::uint64_t at = offset_ - cut_.size();
-        const unsigned char* const from = in;
-        const Utf8Step step = cut_.complete(in, end, cp);
-        offset_ += in - from;
-        if (step == Utf8Step::cutOff)
-            return;
-        if (step == Utf8Step::malformed)
-            fail(at);
-        character(cp, at);
-    }
-    // Bytes below 80 and the code page's characters go straight into the collected bytes,
-    // through a pointer held in a register; room for a 16-byte copy is kept at their end.
-    const unsigned char* const begin = in;
     const std::uint64_t base = offset_;
     char* const bytes = bytes_.get();
     char* out = bytes + used_;
     char* const outLimit = bytes + collectedSize - 16;
-    while (in < end) {
-        if (out >= outLimit) {
-            used_ = static_cast<std::size_t>(out - bytes);
-            passBytes();
-            out = bytes;
-        }
-        if (end - in >= 16) {
-            const std::size_t ascii = copyAscii16(reinterpret_cast<const char*>(in), out);
-            in += ascii;
-            out += ascii;
-            if (ascii == 16)
+    const bool latin1 = page_.latin1Above9F();
+    const auto ascii = [&](const unsigned char* in, const unsigned char* end) {
+        while (in < end) {
+            if (out >= outLimit) {
+                used_ = static_cast<std::size_t>(out - bytes);
+                passBytes();
+                out = bytes;
+            }
+            if (end - in >= 16) {
+                const std::size_t run = copyAscii16(reinterpret_cast<const char*>(in), out);
+                in += run;
+                out += run;
+                if (run == 16)
+                    continue;
+            } else if (*in < 0x80) {
+                *out++ = static_cast<char>(*in++);
                 continue;
-        } else if (*in < 0x80) {
-            *out++ = static_cast<char>(*in++);
-            continue;
+            }
+            // Latin-1 above 9F, two bytes, is the code page's byte of the same value.
+            if (latin1 && (in[0] == 0xC2 || in[0] == 0xC3) && end - in >= 2
+                && (in[1] & 0xC0) == 0x80 && (in[0] == 0xC3 || in[1] >= 0xA0)) {
+                *out++ = static_cast<char>(((in[0] & 0x1F) << 6) | (in[1] & 0x3F));
+                in += 2;
+                continue;
+            }
+            return in;
         }
-        // Latin-1 above 9F, two bytes, is the code page's byte of the same value.
-        if ((in[0] == 0xC2 || in[0] == 0xC3) && end - in >= 2 && (in[1] & 0xC0) == 0x80
-            && (in[0] == 0xC3 || in[1] >= 0xA0)) {
-            *out++ = static_cast<char>(((in[0] & 0x1F) << 6) | (in[1] & 0x3F));
-            in += 2;
-            continue;
+        return in;
+    };
+    const auto character = [&](char32_t cp, std::ptrdiff_t at) {
+        if (const int byte = page_.byteOf(cp); byte >= 0) {
+            *out++ = static_cast<char>(byte);
+            return;
         }
         used_ = static_cast<std::size_t>(out - bytes);
-        const std::uint64_t at = base + (in - begin);
-        switch (readUtf8(in, end - in, cp, length)) {
-        case Utf8Step::cutOff:
-            cut_.keep(in, end - in);
-            in = end;
-            break;
-        case Utf8Step::malformed:
-            fail(at);
-        case Utf8Step::character:
-            character(cp, at);
-            in += length;
-        }
+        this->character(cp, base + at);
         out = bytes + used_;
-    }
+    };
+    const std::optional<std::ptrdiff_t> notUtf8 = scanner_.read(input, ascii, character);
     used_ = static_cast<std::size_t>(out - bytes);
-    offset_ = base + (end - begin);
+    if (notUtf8)
+        fail(base + *notUtf8);
+    offset_ = base + input.size();
 }
 
+// A character the code page lacks, or the byte order mark at the start.
 void Utf8Reader::character(char32_t cp, std::uint64_t at)
 {
     if (cp == byteOrderMark && at == 0)
         return;
-    if (const int byte = windows1252Byte(cp); byte >= 0) {
-        if (used_ == collectedSize)
-            passBytes();
-        bytes_[used_++] = static_cast<char>(byte);
-        return;
-    }
     passBytes();
     if (cp < 0x10000) {
         lines_.writeCall(static_cast<unsigned>(cp));
@@ -203,8 +169,8 @@ void Utf8Reader::finish()
         reading_ = Reading::windows1252;
         write(std::exchange(undecided_, {}));
     }
-    if (reading_ == Reading::utf8 && !cut_.empty())
-        fail(offset_ - cut_.size());
+    if (reading_ == Reading::utf8 && scanner_.waiting() > 0)
+        fail(offset_ - scanner_.waiting());
     passBytes();
 }
 

@@ -6,6 +6,7 @@
 // decides (see Encoding::automatic).
 
 #include "line_writers.h"
+#include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
 
 private:
     void choose(std::string_view input);
-    void decode(const unsigned char* in, const unsigned char* end);
+    void decode(std::string_view input);
     void character(char32_t cp, std::uint64_t at);
     void passBytes();
     [[noreturn]] void fail(std::uint64_t at);
@@ -34,7 +35,8 @@ private:
     Utf8Reason reason_; // asked for, or how the automatic choice fell
     Reading reading_;
     std::uint64_t offset_ = 0; // of the next byte of the input
-    CutSequence cut_; // a sequence that the last piece cut off
+    const CodePage& page_ = CodePage::windows1252();
+    Utf8Scanner scanner_;
     std::string undecided_; // from the first byte above 7F, until the choice falls
     std::size_t missing_ = 0; // bytes that end the sequence undecided_ ends in
     // Windows-1252 bytes for the writer, collected between calls.

@@ -38,18 +38,21 @@ public:
     char16_t character(unsigned char byte) const;
     bool hasByte(unsigned char byte) const { return byte < 0x80 || !isAscii(); }
 
-    // The byte of a character, or -1 where the page lacks it.
+    // The byte of a character, or -1 where the page lacks it: two lookups.
     int byteOf(char32_t cp) const
     {
         if (cp < 0x80)
             return static_cast<int>(cp);
-        if (cp < 0x100)
-            return latin1_[cp - 0x80];
-        // Most characters of other scripts lie in a block of 256 where the page has none.
-        if (cp > 0xFFFF || (blocks_[cp >> 13] >> ((cp >> 8) & 31) & 1) == 0)
+        const unsigned block = cp > 0xFFFF ? 0 : blockOf_[cp >> 8];
+        if (block == 0)
             return -1;
-        return searchByte(cp);
+        const unsigned char byte = blocks_[block - 1][cp & 0xFF];
+        return byte == 0 ? -1 : byte;
     }
+
+    // Whether the characters U+00A0 to U+00FF are the bytes of the same value, as in
+    // Windows-1252: then those need no lookup.
+    bool latin1Above9F() const { return latin1Above9F_; }
 
     // Whether a byte's character is a letter (Unicode category L).
     bool isLetter(unsigned char byte) const;
@@ -58,17 +61,14 @@ public:
     std::string_view utf8(unsigned char byte) const;
 
 private:
-    int searchByte(char32_t cp) const;
-
+    // The bytes of the characters, by blocks of 256 characters: blockOf_ says which of
+    // blocks_ holds a block (0: none of its characters has a byte), blocks_ the byte of each
+    // character of it (0: none). No page has characters in more blocks than this.
+    static constexpr std::size_t mostBlocks = 12;
+    unsigned char blockOf_[256] = {};
+    unsigned char blocks_[mostBlocks][256] = {};
     const CodePageTable* table_;
-    signed short latin1_[128]; // the bytes of U+0080 to U+00FF, -1 for none
-    std::uint32_t blocks_[8] = {}; // a bit for each block of 256 characters the page has one of
-    struct Entry {
-        char16_t unit;
-        unsigned char byte;
-    };
-    Entry sorted_[128]; // the characters above U+00FF, by their value
-    std::size_t sortedSize_ = 0;
+    bool latin1Above9F_ = true;
     char utf8_[256][3];
     unsigned char utf8Size_[256];
 };

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,8 @@ class CutSequence {
 public:
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
+    // How many bytes it still needs.
+    std::size_t missing() const;
     void keep(const unsigned char* at, std::size_t size);
     void clear() { size_ = 0; }
 
@@ -77,6 +80,31 @@ public:
 private:
     unsigned char bytes_[4] = {};
     std::size_t size_ = 0;
+};
+
+// Reads UTF-8 that arrives in pieces, for every reading of it: the check of a whole file, the
+// automatic choice, the conversion and the way back's literals. A sequence that the end of a
+// piece cut off waits for the next. read() is defined in utf8.h, inside the library.
+class Utf8Scanner {
+public:
+    // Reads `piece`. `ascii(from, end)` is given the bytes from `from` on and returns the
+    // first byte above 7F, having done what it wants with those before it (it may take some
+    // well-formed sequences itself too, and return the first it leaves); every other
+    // character goes to `character(cp, at)`, `at` being the place of its first byte from the
+    // piece's start (negative where an earlier piece began it). Stops at a sequence that is
+    // not UTF-8 and returns its place the same way; none where the piece was read whole.
+    template <typename Ascii, typename Character>
+    std::optional<std::ptrdiff_t> read(
+        std::string_view piece, Ascii&& ascii, Character&& character);
+
+    // A sequence cut off by the end of the last piece waits; how many bytes it holds.
+    std::size_t waiting() const { return cut_.size(); }
+    // How many more it needs.
+    std::size_t missing() const { return cut_.missing(); }
+    void clear() { cut_.clear(); }
+
+private:
+    CutSequence cut_;
 };
 
 // A look at the whole input before it is converted, piece by piece: what Encoding::automatic
@@ -107,7 +135,6 @@ public:
     const Sample& sample() const { return sample_; }
 
 private:
-    void validate(const unsigned char* in, const unsigned char* end);
     void keepLineStart(std::string_view ascii);
     void takeSample(std::string_view bytes);
 
@@ -116,7 +143,7 @@ private:
     bool bom_ = false;
     bool valid_ = true;
     bool beyondAscii_ = false;
-    CutSequence cut_;
+    Utf8Scanner scanner_;
     Sample sample_;
     bool sampling_ = false;
     std::size_t sampleCharacters_ = 0;
