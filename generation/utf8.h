@@ -108,6 +108,8 @@ template <typename Ascii, typename Character>
 std::optional<std::ptrdiff_t> Utf8Scanner::read(
     std::string_view piece, Ascii&& ascii, Character&& character)
 {
+    if (piece.empty())
+        return std::nullopt;
     const auto* const begin = reinterpret_cast<const unsigned char*>(piece.data());
     const auto* const end = begin + piece.size();
     const unsigned char* in = begin;
