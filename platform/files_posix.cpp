@@ -130,8 +130,8 @@ ScratchFile::ScratchFile(const std::filesystem::path& folder)
         throwErrno();
 #endif
     // Elsewhere the file loses its name as soon as it has one.
-    std::string name;
-    file_ = createNamed(folder, name);
+    std::filesystem::path name;
+    file_ = createNew(folder, O_RDWR, 0600, name);
     if (::unlink(name.c_str()) != 0)
         throwErrno();
 }

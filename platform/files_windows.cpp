@@ -122,7 +122,7 @@ ScratchFile::ScratchFile(const std::filesystem::path& folder)
 {
     // Deleted by the system when the last handle closes, also when the program is ended.
     std::filesystem::path created;
-    file_ = createNew(folder, L"zeilwerk-", GENERIC_READ | GENERIC_WRITE,
+    file_ = createNew(folder, GENERIC_READ | GENERIC_WRITE,
         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, created);
 }
 

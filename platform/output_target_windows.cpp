@@ -128,8 +128,7 @@ OutputTarget::OutputTarget(const std::filesystem::path& target)
             throw Refused(Refusal::danglingLink);
         target_ = std::filesystem::absolute(target);
     }
-    file_ = createNew(
-        target_.parent_path(), L".zeilwerk-", GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL, pending_);
+    file_ = createNew(target_.parent_path(), GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL, pending_);
     holdPending(pending_);
 }
 

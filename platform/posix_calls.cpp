@@ -1,5 +1,7 @@
 #include "posix_calls.h"
 
+#include "new_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -37,13 +39,19 @@ bool namelessUnsupported(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
 }
 
-FileHandle createNamed(const std::filesystem::path& folder, std::string& name)
+FileHandle createNew(
+    const std::filesystem::path& folder, int flags, mode_t mode, std::filesystem::path& name)
 {
-    name = (folder / ".zeilwerk-XXXXXX").string();
-    FileHandle file(::mkstemp(name.data()));
-    if (!file.valid())
-        throwErrno();
-    ::fcntl(fd(file.get()), F_SETFD, FD_CLOEXEC);
+    FileHandle file;
+    name = makeUnderNewName(folder, [&](const std::filesystem::path& candidate) {
+        file = FileHandle(
+            ::open(candidate.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (file.valid())
+            return true;
+        if (errno != EEXIST)
+            throwErrno();
+        return false;
+    });
     return file;
 }
 

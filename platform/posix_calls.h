@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace zeilwerk::platform::posix {
 
@@ -37,7 +38,9 @@ FileId idOf(int descriptor);
 // Where O_TMPFILE cannot make a nameless file, the file gets a name from the start.
 bool namelessUnsupported(int error);
 
-// A new file with a name of its own in `folder`, created exclusively and for the user alone.
-FileHandle createNamed(const std::filesystem::path& folder, std::string& name);
+// A new file with a name of its own in `folder` (new_names.h), made exclusively, never
+// through a symbolic link, with `flags` (O_WRONLY or O_RDWR) and `mode`; `name` is set.
+FileHandle createNew(
+    const std::filesystem::path& folder, int flags, mode_t mode, std::filesystem::path& name);
 
 } // namespace zeilwerk::platform::posix

@@ -1,9 +1,9 @@
 #include "windows_calls.h"
 
+#include "new_names.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cwchar>
-#include <random>
 #include <system_error>
 
 namespace zeilwerk::platform::windows {
@@ -112,24 +112,20 @@ FileId idOf(HANDLE handle)
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 };
 }
 
-FileHandle createNew(const std::filesystem::path& folder, const wchar_t* prefix, DWORD access,
-    DWORD flags, std::filesystem::path& created)
+FileHandle createNew(
+    const std::filesystem::path& folder, DWORD access, DWORD flags, std::filesystem::path& created)
 {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t name[48];
-        swprintf(name, 48, L"%ls%08x%08x.tmp", prefix, random(), random());
-        const std::filesystem::path candidate = folder / name;
-        FileHandle file = own(::CreateFileW(
+    FileHandle file;
+    created = makeUnderNewName(folder, [&](const std::filesystem::path& candidate) {
+        file = own(::CreateFileW(
             candidate.c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW, flags, nullptr));
-        if (file.valid()) {
-            created = candidate;
-            return file;
-        }
+        if (file.valid())
+            return true;
         if (::GetLastError() != ERROR_FILE_EXISTS)
             throwLastError();
-    }
-    throw std::system_error(std::make_error_code(std::errc::file_exists));
+        return false;
+    });
+    return file;
 }
 
 } // namespace zeilwerk::platform::windows

@@ -36,8 +36,9 @@ void writeAll(HANDLE to, std::string_view bytes);
 
 FileId idOf(HANDLE handle);
 
-// A new file with a random name in `folder`, that no one else may open meanwhile.
-FileHandle createNew(const std::filesystem::path& folder, const wchar_t* prefix, DWORD access,
-    DWORD flags, std::filesystem::path& created);
+// A new file with a name of its own in `folder` (new_names.h), that no one else may open
+// meanwhile; `created` is set.
+FileHandle createNew(
+    const std::filesystem::path& folder, DWORD access, DWORD flags, std::filesystem::path& created);
 
 } // namespace zeilwerk::platform::windows

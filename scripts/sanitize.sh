@@ -6,5 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p build-sanitize
 cmake --preset sanitize > build-sanitize/configure.log
-cmake --build build-sanitize --target generation_tests
+cmake --build build-sanitize --target generation_tests platform_tests
 build-sanitize/tests/generation_tests --gtest_brief=1
+build-sanitize/tests/platform_tests --gtest_brief=1

@@ -44,6 +44,12 @@ TEST(ScratchFile, LeavesNoNameInItsFolderEvenWhenKilled)
         EXPECT_EQ(scratch.readAt(back.data(), back.size(), 0), back.size());
         EXPECT_EQ(back, expected);
         EXPECT_EQ(scratch.readAt(back.data(), back.size(), back.size()), 0u);
+        // What is dropped is gone, and the next write follows where it was.
+        scratch.truncate(7);
+        scratch.write(" Hilfe");
+        ASSERT_EQ(scratch.size(), 13u);
+        EXPECT_EQ(scratch.readAt(back.data(), 13, 0), 13u);
+        EXPECT_EQ(back.substr(0, 13), "Private Hilfe");
         scratch.close();
     }
     EXPECT_TRUE(fs::is_empty(folder));
