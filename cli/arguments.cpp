@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <string>
 
-const char* const usageText
+namespace {
+// %1 the longest name, %2 and %3 the least line lengths without and with calls, %4 the
+// editor's longest line.
+constexpr std::string_view usagePattern
     = "Aufruf: zeilwerk-cli --name NAME [--output DATEI] [--max-line-length N]\n"
       "                    [--encoding KODIERUNG] [EINGABE]\n"
       "       zeilwerk-cli --extract [--name NAME] [--encoding KODIERUNG] [--output DATEI]\n"
@@ -20,15 +23,15 @@ const char* const usageText
       "Windows-1252 mit CR LF.\n"
       "\n"
       "  --name NAME     Name der Prozedur (Pflicht): ein Visual-Basic-Name, ein Buchstabe,\n"
-      "                  dann Buchstaben, Ziffern und \"_\", höchstens 255 Zeichen; mit\n"
+      "                  dann Buchstaben, Ziffern und \"_\", höchstens %1 Zeichen; mit\n"
       "                  --extract die Prozedur dieses Namens, in jeder Schreibung\n"
       "  --output DATEI  in DATEI schreiben statt in die Standardausgabe (\"-\"); DATEI wird\n"
       "                  erst ersetzt, wenn der Text vollständig ist; in ein Gerät oder\n"
       "                  eine Pipe wird unmittelbar geschrieben\n"
       "  --max-line-length N\n"
-      "                  keine Zeile länger als N Zeichen (mindestens 36, mit --encoding\n"
-      "                  utf-8 oder auto mindestens 40): eine längere Zeile wird auf mehrere\n"
-      "                  Anweisungen verteilt. Der Visual-Basic-Editor nimmt höchstens 1023\n"
+      "                  keine Zeile länger als N Zeichen (mindestens %2, mit --encoding\n"
+      "                  utf-8 oder auto mindestens %3): eine längere Zeile wird auf mehrere\n"
+      "                  Anweisungen verteilt. Der Visual-Basic-Editor nimmt höchstens %4\n"
       "                  Zeichen in einer Zeile.\n"
       "  --encoding KODIERUNG\n"
       "                  wie die Eingabe gelesen wird: windows-1252 (die Vorgabe), utf-8\n"
@@ -50,13 +53,22 @@ const char* const usageText
       "  --version       die Version\n"
       "\n"
       "Rückgabewert: 0 bei Erfolg, 1 wenn die Umwandlung scheitert, 2 bei falschem Aufruf.\n";
+} // namespace
+
+std::string usageText()
+{
+    using zeilwerk::ProcedureWriter;
+    return zeilwerk::fill(usagePattern,
+        { std::to_string(zeilwerk::longestVisualBasicName),
+            std::to_string(ProcedureWriter::leastMaxLineLength),
+            std::to_string(ProcedureWriter::leastMaxLineLengthWithCalls),
+            std::to_string(ProcedureWriter::editorLineLength) });
+}
 
 namespace {
 // The largest line length taken: what a signed 32-bit count holds.
 constexpr std::size_t largestMaxLineLength = 2147483647;
-} // namespace
 
-namespace {
 // The input and the output as named.
 ParsedArguments finishStreams(Arguments result)
 {
@@ -173,7 +185,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& args)
                 cli::message::lineLengthTooSmallForCalls, n, std::to_string(least), *encoding);
         if (!zeilwerk::ProcedureWriter::headerFits(
                 zeilwerk::procedureName(result.name, page), result.maxLineLength))
-            return fail(cli::message::nameTooLongForLineLength, n);
+            return fail(zeilwerk::message::nameTooLongForLines, n);
     }
     return finishStreams(result);
 }

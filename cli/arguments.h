@@ -29,4 +29,5 @@ struct ParsedArguments {
 
 ParsedArguments parseArguments(const std::vector<std::string>& args);
 
-extern const char* const usageText;
+// The text of --help.
+std::string usageText();

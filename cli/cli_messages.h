@@ -68,8 +68,5 @@ inline constexpr std::string_view extractEncoding
     = "Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, nicht als „%1“.";
 inline constexpr std::string_view lineLengthTooLarge
     = "Die Zeilenlänge %1 ist zu groß (höchstens %2).";
-inline constexpr std::string_view nameTooLongForLineLength
-    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
-      "„Private Sub NAME ()“ kann nicht geteilt werden.";
 
 } // namespace cli::message

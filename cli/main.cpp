@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     }
     switch (parsed.arguments->action) {
     case Arguments::Action::help:
-        std::fputs(usageText, stdout);
+        std::fputs(usageText().c_str(), stdout);
         return finishStandardOutput(0);
     case Arguments::Action::version:
         std::printf("zeilwerk-cli %s\n", ZEILWERK_VERSION);

@@ -8,6 +8,7 @@
 #include "byte_scan.h"
 #include "line_writers.h"
 #include "pieces.h"
+#include "zeilwerk/procedure_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,13 @@ using namespace pieces;
 constexpr std::size_t emptyExpression = 2; // ""
 
 constexpr std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
+
+// The least line lengths: the statement for one piece that cannot be cut, a quote or a call,
+// as the only term of a line, with the continuation after it.
+static_assert(ProcedureWriter::leastMaxLineLength
+    == statementStart.size() + openingAfterQuote.size() + 1 + continuation.size());
+static_assert(ProcedureWriter::leastMaxLineLengthWithCalls
+    == statementStart.size() + longestCall + literalOpened.size() + 1 + continuation.size());
 
 // How much a line's string expression grows by a quote: one that opens the line is written
 // "Chr$(34) + " before the first literal, any other between two literals.

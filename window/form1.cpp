@@ -60,8 +60,7 @@ private:
     bool finished_ = false;
 };
 
-// The longest line that the Visual Basic editor takes, for "Lange Zeilen teilen".
-constexpr std::size_t editorLineLength = 1023;
+constexpr std::size_t editorLineLength = zeilwerk::ProcedureWriter::editorLineLength;
 
 // Places as designed, in pixels at 96 dots per inch (15 twips to a pixel).
 constexpr QSize designedSize(421, 293);
@@ -254,7 +253,7 @@ std::string Form1::askName()
     while (true) {
         const TextAnswer answer = dialogs_.askText(this,
             { text::applicationTitle.toString(), text::namePrompt.toString(),
-                text::splitLinesCaption.toString(), splitLines_ });
+                text::splitLinesCaption.toString().arg(editorLineLength), splitLines_ });
         splitLines_ = answer.checked;
         const std::string typed = answer.text.toStdString(); // UTF-8
         // A blank name is asked for again; nothing of a name is changed silently.
@@ -265,7 +264,9 @@ std::string Form1::askName()
         }
         const std::string name = zeilwerk::procedureName(typed, page);
         if (splitLines_ && !zeilwerk::ProcedureWriter::headerFits(name, editorLineLength)) {
-            showError(text::message::nameTooLongForEditor);
+            showError(zeilwerk::fill(zeilwerk::message::nameTooLongForLines,
+                          { std::to_string(editorLineLength) })
+                + std::string(text::message::shorterNameOrLongLines));
             continue;
         }
         return name;

@@ -14,10 +14,10 @@ inline constexpr std::string_view startWithOneFile
 inline constexpr std::string_view startUnknownOption
     = "Unbekannte Option „%1“: Zeilwerk nimmt nur den Namen einer Datei (zeilwerk DATEI); das "
       "Fenster öffnet ohne Datei.";
-inline constexpr std::string_view nameTooLongForEditor
-    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens 1023 Zeichen: Die Kopfzeile "
-      "„Private Sub NAME ()“ kann nicht geteilt werden. Geben Sie einen kürzeren Namen ein, oder "
-      "schalten Sie „Lange Zeilen teilen“ aus.";
+// Follows the engine's message that the name is too long for the lines; its own first
+// character is a blank.
+inline constexpr std::string_view shorterNameOrLongLines
+    = " Geben Sie einen kürzeren Namen ein, oder schalten Sie „Lange Zeilen teilen“ aus.";
 inline constexpr std::string_view tooLargeForClipboard
     = "Der Text ist zu groß für die Zwischenablage: Der Arbeitsspeicher reicht nicht aus.";
 } // namespace text::message

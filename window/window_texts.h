@@ -19,8 +19,9 @@ inline constexpr QStringView copying = u"Der Text wird in die Ablage gelegt …"
 inline constexpr QStringView cancelCaption = u"Abbrechen";
 inline constexpr QStringView namePrompt
     = u"Geben Sie den Namen der Prozedur ein, die den Text enthalten soll.";
+// %1 the editor's longest line.
 inline constexpr QStringView splitLinesCaption
-    = u"Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)";
+    = u"Lange Zeilen &teilen (VB-Editor: höchstens %1 Zeichen)";
 inline constexpr QStringView checking = u"Die Datei „%1“ wird geprüft …";
 // The question whether a file that is valid UTF-8 is read so: %1 the file, %2 and %3 its
 // first line with a character above 7F, read each way.

@@ -1,3 +1,5 @@
+#include "zeilwerk/procedure_name.h"
+#include "zeilwerk/procedure_text.h"
 #include "zeilwerk/session.h"
 
 #include <algorithm>
@@ -751,5 +753,12 @@ TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
         EXPECT_NE(page.find(status), std::string::npos) << status;
     EXPECT_NE(help.find("0 bei Erfolg, 1 wenn die Umwandlung scheitert, 2 bei falschem Aufruf"),
         std::string::npos);
-    EXPECT_NE(page.find("1023"), std::string::npos);
+    // The numbers the program keeps to, as the help and the page say them.
+    using zeilwerk::ProcedureWriter;
+    for (const std::size_t number :
+        { ProcedureWriter::leastMaxLineLength, ProcedureWriter::leastMaxLineLengthWithCalls,
+            ProcedureWriter::editorLineLength, zeilwerk::longestVisualBasicName }) {
+        EXPECT_NE(help.find(std::to_string(number)), std::string::npos) << number;
+        EXPECT_NE(page.find(std::to_string(number)), std::string::npos) << number;
+    }
 }

@@ -23,6 +23,10 @@ inline constexpr std::string_view nameOutsideCodePage
     = "Der Name der Prozedur enthält „%1“, ein Zeichen, das es in %2 nicht gibt.";
 inline constexpr std::string_view blankName
     = "Der Name der Prozedur muss ein Zeichen außer Leerzeichen enthalten.";
+// %1 the longest line.
+inline constexpr std::string_view nameTooLongForLines
+    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
+      "„Private Sub NAME ()“ kann nicht geteilt werden.";
 inline constexpr std::string_view notVisualBasicName
     = "„%1“ ist kein Visual-Basic-Name: Ein Name beginnt mit einem Buchstaben, dem nur "
       "Buchstaben, Ziffern und „_“ folgen, und ist höchstens %2 Zeichen lang.";

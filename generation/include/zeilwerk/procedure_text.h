@@ -35,6 +35,8 @@ public:
     using Receiver = TextReceiver;
 
     // A smaller flush size is raised to this: the fixed pieces around a line must fit.
+    // (Each of these three follows from the pieces of the text; limited_writer.cpp and
+    // plain_writer.cpp check it.)
     static constexpr std::size_t minimumFlushSize = 102;
 
     // The least line length that every input can be kept within: the statement for a single
@@ -42,6 +44,9 @@ public:
     static constexpr std::size_t leastMaxLineLength = 36;
     // The same where characters may become calls: "  msg = msg + ChrW$(65535) + \"\"".
     static constexpr std::size_t leastMaxLineLengthWithCalls = 40;
+
+    // The longest line that the Visual Basic editor takes ("Line too long").
+    static constexpr std::size_t editorLineLength = 1023;
     static constexpr std::size_t leastMaxLineLengthFor(Encoding encoding)
     {
         return encoding == Encoding::windows1252 ? leastMaxLineLength : leastMaxLineLengthWithCalls;
@@ -58,7 +63,7 @@ public:
     //
     // Input read as UTF-8 that is not throws NotUtf8 from write() or finish(), after the text
     // up to the line it is in has gone to the receiver.
-    ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize = 256 * 1024,
+    ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize,
         std::size_t maxLineLength = 0, Encoding encoding = Encoding::windows1252);
 
     // The whole text kept in memory, built in the memory of `reused` (a text taken earlier),
