@@ -62,6 +62,11 @@ private:
 
 constexpr std::size_t editorLineLength = zeilwerk::ProcedureWriter::editorLineLength;
 
+std::string cannotConvert(const QString& shownFile)
+{
+    return zeilwerk::fill(text::message::cannotConvert, { shownFile.toStdString() });
+}
+
 // Places as designed, in pixels at 96 dots per inch (15 twips to a pixel).
 constexpr QSize designedSize(421, 293);
 constexpr QRect text1Place(0, 7, 421, 246);
@@ -184,7 +189,7 @@ void Form1::FileinString(const std::filesystem::path& Datei)
         options.encoding = *encoding;
     else
         return closeIfAsked();
-    longWork(text::converting.arg(shownFile), shownFile, [&](BusyWork& busy) {
+    longWork(text::converting.arg(shownFile), cannotConvert(shownFile), [&](BusyWork& busy) {
         zeilwerk::HeldText text = session->convertToHeld(name, options, &busy);
         Text1->setPlainText(displayForm(text.view()));
         Inhalt_ = std::move(text);
@@ -199,7 +204,7 @@ std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
     zeilwerk::Session& session, const QString& shownFile)
 {
     zeilwerk::EncodingCheck check;
-    if (!longWork(text::checking.arg(shownFile), shownFile,
+    if (!longWork(text::checking.arg(shownFile), cannotConvert(shownFile),
             [&](BusyWork& busy) { check = session.lookAtEncoding(&busy).value_or(check); }))
         return std::nullopt;
     if (check.byteOrderMark())
@@ -221,9 +226,10 @@ std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
 }
 
 // Runs `work` behind the progress dialog, the window taking no input meanwhile; a failure is
-// said once it takes input again. False when the work failed or was cancelled.
+// said once it takes input again: a ConversionError as it says itself, anything else (memory
+// running out) as `otherFailure`. False when the work failed or was cancelled.
 bool Form1::longWork(
-    const QString& label, const QString& shownFile, const std::function<void(BusyWork&)>& work)
+    const QString& label, std::string_view otherFailure, const std::function<void(BusyWork&)>& work)
 {
     std::string failure;
     bool done = false;
@@ -238,7 +244,7 @@ bool Form1::longWork(
         } catch (const zeilwerk::ConversionError& error) {
             failure = error.what();
         } catch (const std::exception&) {
-            failure = zeilwerk::fill(text::message::cannotConvert, { shownFile.toStdString() });
+            failure = otherFailure;
         }
         busy_ = nullptr;
     }
@@ -280,23 +286,11 @@ void Form1::Command2_Click()
     // The whole text is made first, as UTF-8 that the clipboard hands out unchanged: if that
     // fails or is cancelled, the clipboard keeps what it held.
     QByteArray utf8;
-    bool made = false;
-    bool tooLarge = false;
-    {
-        BusyWork busy(this, text::copying.toString());
-        busy_ = &busy;
-        try {
+    const bool made = longWork(
+        text::copying.toString(), text::message::tooLargeForClipboard, [&](BusyWork& busy) {
             utf8 = heldToUtf8(Inhalt(), [&](double done) { return busy.carryOn(done); });
-            made = true;
             Inhalt_.releasePages(); // the clipboard's copy is the one in use now
-        } catch (const zeilwerk::Cancelled&) {
-        } catch (const std::bad_alloc&) {
-            tooLarge = true;
-        }
-        busy_ = nullptr;
-    }
-    if (tooLarge)
-        showError(text::message::tooLargeForClipboard);
+        });
     if (made) {
         auto* data = new QMimeData;
         data->setData(QStringLiteral("text/plain"), utf8);

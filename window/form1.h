@@ -50,8 +50,8 @@ private:
     std::string askName();
     std::optional<zeilwerk::Encoding> chooseEncoding(
         zeilwerk::Session& session, const QString& shownFile);
-    bool longWork(
-        const QString& label, const QString& shownFile, const std::function<void(BusyWork&)>& work);
+    bool longWork(const QString& label, std::string_view otherFailure,
+        const std::function<void(BusyWork&)>& work);
     void whenOnScreen(const std::function<void()>& then);
     void showError(std::string_view message);
     void closeIfAsked();

@@ -245,12 +245,14 @@ TEST_F(CommandLine, TreatsEachOutputAsWhatItIs)
             "mkdir -p d; echo alt > d/echt.bas; ln -s d/echt.bas link.bas",
             "\"$CLI\" --name Hilfe --output link.bas hilfe.txt", 0, "",
             "[ -L link.bas ] && cmp d/echt.bas erwartet.bas && [ \"$(ls -A d)\" = echt.bas ]" },
+        // A device is written into, never replaced by a file (which root could do).
         { "the null device is written into", "",
-            "\"$CLI\" --name Hilfe --output /dev/null hilfe.txt", 0, "", "[ -c /dev/null ]" },
+            "\"$CLI\" --name Hilfe --output /dev/null hilfe.txt", 0, "",
+            "[ \"$(stat -c %F:%t:%T /dev/null)\" = 'character special file:1:3' ]" },
         { "a full device says so", "", "\"$CLI\" --name Hilfe --output /dev/full hilfe.txt", 1,
             refused("Die Datei „/dev/full“ kann nicht geschrieben werden: Auf dem Datenträger ist "
                     "kein Platz mehr frei."),
-            "[ -c /dev/full ]" },
+            "[ \"$(stat -c %F:%t:%T /dev/full)\" = 'character special file:1:7' ]" },
         { "/dev/stdout leads to a pipe", "",
             "\"$CLI\" --name Hilfe --output /dev/stdout hilfe.txt | cat > aus.bas", 0, "",
             "cmp aus.bas erwartet.bas" },
@@ -333,7 +335,7 @@ TEST_F(CommandLine, TreatsEachOutputAsWhatItIs)
             refused("Die Standardausgabe kann nicht geschrieben werden: Auf dem Datenträger ist "
                     "kein Platz mehr frei."),
             "true" },
-        { "help with standard output closed", "", "\"$CLI\" --version >&-", 1,
+        { "the version with standard output closed", "", "\"$CLI\" --version >&-", 1,
             refused("Die Standardausgabe kann nicht geschrieben werden: Der Datenstrom ist "
                     "geschlossen oder nicht dafür geöffnet."),
             "true" },

@@ -46,11 +46,7 @@ middle_y=$((PROMPT_Y + PROMPT_HEIGHT / 2))
 [ "$middle_x" -ge "$MAIN_X" ] && [ "$middle_x" -le $((MAIN_X + MAIN_WIDTH)) ] &&
     [ "$middle_y" -ge "$MAIN_Y" ] && [ "$middle_y" -le $((MAIN_Y + MAIN_HEIGHT)) ] ||
     fail "the prompt at $PROMPT_X,$PROMPT_Y is not over the window at $MAIN_X,$MAIN_Y"
-xdotool windowactivate --sync "$prompt" 2>/dev/null || true
-for _ in $(seq 300); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$prompt" ] && break
-    sleep 0.1
-done
+focus "$prompt" || fail "the name prompt is gone"
 xdotool type --delay 10 "Gross"
 xdotool key Return
 # The progress dialog (titled "Zeilwerk" too) shows that the work runs.

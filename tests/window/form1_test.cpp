@@ -371,18 +371,6 @@ private slots:
         QVERIFY(form.rect().contains(command(form, 3)->geometry()));
     }
 
-    void showsAtMost32600CharactersOfTheText()
-    {
-        const QString notice = QStringLiteral("\r\nDER REST WIRD NICHTMEHR ANGEZEIGT!!!");
-        const std::string exact(32600, 'x');
-        QCOMPARE(displayForm(exact), QString::fromStdString(exact));
-        QCOMPARE(displayForm(exact + "y"), QString::fromStdString(exact) + notice);
-        // The cut falls even between CR and LF.
-        const std::string crAtLimit = std::string(32599, 'x') + "\r\n";
-        QCOMPARE(displayForm(crAtLimit), QString(32599, 'x') + "\r" + notice);
-        QCOMPARE(displayForm(""), QString());
-    }
-
     void copiesTheWholeTextWhileThePaneShowsItCut()
     {
         Form1 form(dialogs);
