@@ -1,5 +1,7 @@
-// zeilwerk-cli: the conversion of the window program for scripts and builds, streamed from
-// a file or the standard input to the standard output or a file.
+// zeilwerk-cli: the window's conversion for scripts and builds, and the way back from a
+// procedure to its text (--extract), from a file or the standard input to the standard
+// output or a file. The engine's session does the work; this program words its call and
+// writes its outputs.
 #include "arguments.h"
 #include "background_writer.h"
 #include "cli_messages.h"

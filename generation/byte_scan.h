@@ -116,7 +116,7 @@ inline std::size_t copyAscii16(const char* in, char* out)
 
 #ifdef ZEILWERK_SCAN_AVX2
 // Thirty-two bytes at a time. Only for code that runs where the processor has AVX2 (see
-// ProcedureWriter).
+// PlainWriter::setWideScan).
 [[gnu::target("avx2")]] inline std::size_t findLineEndOrQuoteAvx2(
     const char* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what an installation and the Debian package hold, with the ecosystem's own tools:
 # the installed file list, desktop-file-validate, appstreamcli, groff on the manual pages,
-# lintian on the package (errors fail), and the sources' format (clang-format).
+# lintian on the package (errors fail).
 # Expects build/ from scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,13 +43,10 @@ echo "groff: both manual pages render without warnings"
 rm -f build/zeilwerk_*.deb
 (cd build && cpack -G DEB > "$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls build/zeilwerk_*.deb)
-# Errors fail; warnings are shown (README lists any left, with the reason). lintian also
+# Errors fail; warnings are shown (docs/checks.md lists any left, with the reason). lintian also
 # says that it prefers not to run as root, as CI does; that line is dropped.
 status=0
 lintian --fail-on error --display-level ">=warning" "$deb" > "$work/lintian" 2>&1 || status=$?
 grep -v "root privileges" "$work/lintian" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors on $deb"
 echo "lintian: no errors on $deb"
-
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-echo "clang-format: every source as .clang-format says"

@@ -4,6 +4,7 @@
 # MinGW-w64 from Debian's own qt6-base source package, into the cache folder, once.
 #
 #   windows-qt.sh                  prints the Qt folder; builds it first if the cache lacks it
+#                                  (where the cache is: see below)
 #   windows-qt.sh --print-uris     only checks that the source can be fetched (downloads nothing)
 #
 # A prebuilt archive of the same Qt version at ../shared/windows-qt/qt6-mingw.tar.xz, where
@@ -18,8 +19,6 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 upstream=${version#*:}
 upstream=${upstream%%+*}
 upstream=${upstream%%-*}
-cache=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}
-qt=$cache/qt6-mingw
 # Debian removes the Wacom tablet headers from the source, so tablet events are off.
 options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
@@ -34,6 +33,28 @@ options=(
 # A Qt built with other options or another toolchain file is built again.
 recipe=$({ printf '%s\n' "${options[@]}"; cat scripts/mingw-w64.cmake; } | sha256sum | cut -c1-16)
 wanted="qt6-base $version, MinGW-w64 $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix), recipe $recipe"
+# Whether the Qt in folder $1 is the one wanted.
+fits() {
+    [ "$(cat "$1/ZEILWERK-SOURCE" 2> /dev/null)" = "$wanted" ] ||
+        grep -qs "^prebuilt Qt $upstream " "$1/ZEILWERK-SOURCE"
+}
+
+# Where the Qt is kept: where ZEILWERK_CACHE says; else root keeps it in /var/cache/zeilwerk,
+# where it serves every account of the machine, and any other user in the account's own
+# ~/.cache/zeilwerk (its home from the password database, so that tests that run with a
+# home of their own find it), unless root's copy fits.
+system_cache=/var/cache/zeilwerk
+if [ -n "${ZEILWERK_CACHE:-}" ]; then
+    cache=$ZEILWERK_CACHE
+elif [ "$(id -u)" -eq 0 ]; then
+    cache=$system_cache
+elif fits "$system_cache/qt6-mingw" && [ "${1:-}" != "--print-uris" ]; then
+    echo "$system_cache/qt6-mingw"
+    exit 0
+else
+    cache="$(getent passwd "$(id -u)" | cut -d: -f6)/.cache/zeilwerk"
+fi
+qt=$cache/qt6-mingw
 
 # deb-src lines for Debian's own archives, made from whichever sources file the machine has.
 sources() {
@@ -89,8 +110,7 @@ fi
 mkdir -p "$cache"
 exec 9> "$cache/qt6-mingw.lock"
 flock 9 # two builds at once would unpack into the same folder
-if [ "$(cat "$qt/ZEILWERK-SOURCE" 2>/dev/null)" = "$wanted" ] ||
-    grep -qs "^prebuilt Qt $upstream " "$qt/ZEILWERK-SOURCE"; then
+if fits "$qt"; then
     echo "$qt"
     exit 0
 fi
@@ -114,7 +134,7 @@ fi
 
 if [ ! -d "$work/qt6-mingw" ]; then
     say "Qt $upstream für Windows wird einmalig aus Debians Quellpaket qt6-base $version gebaut"
-    say "(etwa 20 bis 30 Minuten auf 2 Kernen) nach $qt"
+    say "(auf 2 Kernen etwa 20 Minuten, auf einem belasteten Rechner länger) nach $qt"
     (cd "$work" && fetch "$work/apt" --download-only) > "$work/fetch.log" 2>&1 || {
         cat "$work/fetch.log" >&2
         exit 1

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-test.sh}
-bash scripts/windows-build.sh
+export ZEILWERK_WINDOWS_QT=${ZEILWERK_WINDOWS_QT:-$(bash scripts/windows-qt.sh)}
+package=$(bash scripts/windows-build.sh | tee /dev/stderr | tail -n 1)
 
 WINEPREFIX=$(mktemp -d)
 # Wine reads file names and arguments by the locale: it needs a UTF-8 one, whatever the
@@ -27,6 +28,4 @@ ZEILWERK_QT_PLATFORM=windows bash scripts/virtual-display.sh \
     bash scripts/wine-qtest.sh build-windows/window_tests.exe \
     showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions
 # The installer: installed, used, upgraded and removed again, in this fresh prefix.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
-bash scripts/virtual-display.sh bash tests/packaging/windows_installer_test.sh \
-    "build-windows/Zeilwerk-$version.msi" "$version"
+bash scripts/virtual-display.sh bash tests/packaging/windows_installer_test.sh "$package"

@@ -3,12 +3,14 @@
 # MinGW without copying them: ctest runs every cross-built test through this. The Wine
 # prefix is the caller's WINEPREFIX (windows-test.sh makes a fresh one).
 set -euo pipefail
-qt=${ZEILWERK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zeilwerk}/qt6-mingw
+qt=${ZEILWERK_WINDOWS_QT:-$(bash "$(dirname "$0")/windows-qt.sh")}
+# MinGW's runtime, where the compiler finds it.
+runtime() { dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")"; }
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 export WINEDEBUG=${WINEDEBUG:--all}
 # Wine turns Linux file names and arguments into Windows' UTF-16 by the locale: without a
 # UTF-8 one, an umlaut is lost.
 export LC_ALL=C.UTF-8
-export WINEPATH="$(windows "$qt/bin");$(windows /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(windows /usr/x86_64-w64-mingw32/lib)"
+export WINEPATH="$(windows "$qt/bin");$(windows "$(runtime libstdc++-6.dll)");$(windows "$(runtime libwinpthread-1.dll)")"
 export QT_PLUGIN_PATH="$(windows "$qt/plugins")"
 exec /usr/lib/wine/wine64 "$@"

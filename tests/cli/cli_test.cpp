@@ -434,6 +434,25 @@ TEST_F(CommandLine, KeepsOwnersAndRefusesWhatTheUserMayNotReplace)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
+    // That user must reach the files: where a folder above the temporary folder lets only
+    // its owner pass (pam_tmpdir, a checkout in /root), the test works in a folder of its own
+    // in /tmp.
+    const auto othersMayPass = [](fs::path folder) {
+        for (folder = folder.parent_path(); folder != folder.root_path();
+             folder = folder.parent_path()) {
+            if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none)
+                return false;
+        }
+        return true;
+    };
+    if (!othersMayPass(work)) {
+        fs::remove_all(work);
+        char name[] = "/tmp/zeilwerk-owners-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        work = name;
+        fs::create_directories(work / "files");
+        file("hilfe.txt", "Zeile 1\r\nEr sagte \"Ja\"\n");
+    }
     fs::permissions(work, fs::perms(0755));
     fs::permissions(work / "files", fs::perms(0777));
     fs::permissions(work / "files" / "hilfe.txt", fs::perms(0644));

@@ -6,10 +6,11 @@
 # caller's fresh Wine prefix, with Wine's menu builder off: otherwise Wine writes menu
 # entries and icons into the real home folder, which stay after the uninstall.
 #
-#   windows_installer_test.sh PACKAGE.msi VERSION
+#   windows_installer_test.sh .../Zeilwerk-VERSION.msi
 set -uo pipefail
 package=$(realpath "$1")
-version=$2
+version=${package##*/Zeilwerk-}
+version=${version%.msi}
 root=$(realpath "$(dirname "$0")/../..")
 export WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES=winemenubuilder.exe=d
 wine=/usr/lib/wine/wine64

@@ -22,13 +22,7 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/window_steps.sh"
 
-openbox > /dev/null 2>&1 &
-wm=$!
-# The window manager is there once it has announced itself on the root window.
-for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+start_window_manager
 
 # Long enough to convert for seconds: a gigabyte without line ends, made without writing it.
 truncate -s 1G "$work/gross.txt"

@@ -43,3 +43,15 @@ focus() {
     done
     fail "window $1 does not take the keyboard"
 }
+
+# Starts a window manager (openbox) and waits until it has announced itself on the root
+# window; sets wm to its process.
+start_window_manager() {
+    openbox > /dev/null 2>&1 &
+    wm=$!
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "the window manager does not start"
+}

@@ -79,8 +79,9 @@ public:
 
     void write(std::string_view input);
 
-    // Where the processor has AVX2, the input is scanned 32 bytes at a time, else 16 (or 8);
-    // the text is the same either way. Tests and measurements turn the wide scan off.
+    // Without a line limit, where the processor has AVX2, the input is scanned 32 bytes at a
+    // time, else 16 (or 8); the text is the same either way. Tests and measurements turn the
+    // wide scan off to compare.
     void setWideScan(bool allowed);
 
     // Ends the last statement (or writes the empty line of an input without lines) and the
