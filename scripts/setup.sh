@@ -7,6 +7,8 @@
 #   setup.sh --test       also everything the tests and their checks use
 #   setup.sh --windows    also cross-build the Windows folder and test it under Wine
 #   setup.sh --screenshot also take the README's picture
+#   setup.sh --virtual-display  also run the window without a screen (xvfb-run)
+#   setup.sh --print-missing ...  only print what the levels given lack, installing nothing
 #
 # Without root or sudo it names the command that root can run, and the caller's command to
 # run again afterwards (ZEILWERK_COMMAND, set by the calling script).
@@ -17,8 +19,11 @@ packages=(
     qt6-base-dev qt6-translations-l10n libqt6svg6 fonts-dejavu-core
 )
 windows=(g++-mingw-w64-x86-64-posix wine64 googletest xz-utils xvfb xauth xdotool wixl msitools)
+print=false
 for level in "$@"; do
     case "$level" in
+    --print-missing) print=true ;;
+    --virtual-display) packages+=(xvfb xauth) ;;
     --build) packages+=(libgtest-dev) ;;
     --test)
         packages+=(
@@ -42,6 +47,10 @@ for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
         missing+=("$p")
     fi
 done
+if $print; then
+    echo "${missing[*]}"
+    exit 0
+fi
 [ ${#missing[@]} -gt 0 ] || exit 0
 
 install="apt-get install -y --no-install-recommends ${missing[*]}"

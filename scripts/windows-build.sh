@@ -11,7 +11,13 @@ bash scripts/setup.sh --windows
 qt=${ZEILWERK_WINDOWS_QT:-$(bash scripts/windows-qt.sh)}
 
 mkdir -p build-windows
-ZEILWERK_WINDOWS_QT=$qt cmake --preset windows > build-windows/configure.log
+# A build made with a Qt in another place is configured afresh.
+fresh=()
+if [ -f build-windows/CMakeCache.txt ] &&
+    ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" build-windows/CMakeCache.txt; then
+    fresh=(--fresh)
+fi
+ZEILWERK_WINDOWS_QT=$qt cmake --preset windows "${fresh[@]}" > build-windows/configure.log
 cmake --build build-windows
 
 # The folder: what the install rules put into it, stripped.
