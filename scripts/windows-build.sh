@@ -12,12 +12,11 @@ qt=${ZEILWERK_WINDOWS_QT:-$(bash scripts/windows-qt.sh)}
 
 mkdir -p build-windows
 # A build made with a Qt in another place is configured afresh.
-fresh=()
 if [ -f build-windows/CMakeCache.txt ] &&
     ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" build-windows/CMakeCache.txt; then
-    fresh=(--fresh)
+    rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
 fi
-ZEILWERK_WINDOWS_QT=$qt cmake --preset windows "${fresh[@]}" > build-windows/configure.log
+ZEILWERK_WINDOWS_QT=$qt cmake --preset windows > build-windows/configure.log
 cmake --build build-windows
 
 # The folder: what the install rules put into it, stripped.

@@ -55,5 +55,4 @@ fi
 # the package is German.
 msibuild "$package" -s "Zeilwerk $version" "The Zeilwerk developers" "x64;1031" \
     "{$(tr a-f A-F < /proc/sys/kernel/random/uuid)}"
-echo "$package ($(du -h "$package" | cut -f1))" >&2
-echo "$package"
+echo "$package ($(du -h "$package" | cut -f1))"

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ZEILWERK_COMMAND=${ZEILWERK_COMMAND:-bash scripts/windows-test.sh}
 export ZEILWERK_WINDOWS_QT=${ZEILWERK_WINDOWS_QT:-$(bash scripts/windows-qt.sh)}
-package=$(bash scripts/windows-build.sh | tee /dev/stderr | tail -n 1)
+bash scripts/windows-build.sh
+package=$(ls build-windows/Zeilwerk-*.msi) # the one windows-build.sh has just made
 
 WINEPREFIX=$(mktemp -d)
 # Wine reads file names and arguments by the locale: it needs a UTF-8 one, whatever the
