@@ -5,16 +5,15 @@
 #include "zeilwerk/extraction.h"
 
 #include "extracted_text.h"
+#include "procedure_index.h"
 #include "utf8.h"
 #include "vb_scanner.h"
 #include "zeilwerk/code_page.h"
 #include "zeilwerk/messages.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace zeilwerk {
@@ -96,51 +95,7 @@ bool isModifier(std::string_view word)
     return sameWord(word, "Private") || sameWord(word, "Public") || sameWord(word, "Friend")
         || sameWord(word, "Static");
 }
-
-std::string messageOf(Why why, std::uint64_t line, const std::string& found)
-{
-    const std::string at = std::to_string(line);
-    switch (why) {
-    case Why::noProcedure:
-        return std::string(message::extractNoProcedure);
-    case Why::noSuchSub:
-        return fill(message::extractNoSuchSub, { at, nameText(found) });
-    case Why::noEnd:
-        return fill(message::extractNoEnd, { at, found });
-    case Why::unexpected: {
-        const std::string what = found.empty() ? std::string(message::extractLineEnd)
-            : found == "\""                    ? std::string(message::extractLiteral)
-                                               : fill(message::extractQuoted, { nameText(found) });
-        return fill(message::extractUnexpected, { at, what });
-    }
-    case Why::reassignment:
-        return fill(message::extractReassignment, { at, nameText(found) });
-    case Why::unclosedLiteral:
-        return fill(message::extractUnclosedLiteral, { at });
-    case Why::numberOutOfRange:
-        return fill(message::extractNumberOutOfRange, { at, found });
-    case Why::outsideCodePage:
-        return fill(message::extractOutsideCodePage, { at, found, "Windows-1252" });
-    case Why::characterOutsideCodePage:
-        return fill(
-            message::extractCharacterOutsideCodePage, { at, nameText(found), "Windows-1252" });
-    case Why::loneSurrogate:
-        return fill(message::extractLoneSurrogate, { at, found });
-    case Why::notUtf8:
-        return fill(message::extractNotUtf8, { at });
-    case Why::unknownFunction:
-        break;
-    }
-    return fill(message::extractUnknownFunction, { at, nameText(found) });
-}
 } // namespace
-
-ExtractionError::ExtractionError(Why why, std::uint64_t line, std::string found)
-    : ConversionError(messageOf(why, line, found))
-    , why(why)
-    , line(line)
-    , found(std::move(found))
-{ }
 
 class Extractor::Reading final : public VbTokens {
 public:
@@ -206,20 +161,7 @@ private:
     };
     enum class Token { word, number, symbol, literal, unclosedLiteral, statementEnd };
 
-    // A piece of the Sub's text: a run of the store, or a call of a function.
-    struct Segment {
-        std::uint64_t offset = 0;
-        std::uint64_t length = 0;
-        std::string callee; // folded; empty for a run
-        std::string calleeAsWritten;
-        std::uint64_t line = 0;
-    };
-    // A function of the source: its text in the store, or why it does not build one.
-    struct Function {
-        std::uint64_t offset = 0;
-        std::uint64_t length = 0;
-        std::optional<ExtractionError> refusal;
-    };
+    using Segment = ProcedureIndex::Segment;
     // The procedure being read.
     struct Procedure {
         bool function = false;
@@ -244,8 +186,7 @@ private:
     void statement(Token kind, std::string_view text, std::uint64_t line);
     void beginProcedure(std::uint64_t line);
     void procedureEnds(std::uint64_t line);
-    void chooseSub();
-    bool takeFunction(std::optional<ExtractionError> refusal);
+    void takeFunction(std::optional<ExtractionError> refusal);
     void stopReading();
     bool wanted(std::string_view name) const;
     bool sameName(std::string_view a, std::string_view b) const;
@@ -282,11 +223,7 @@ private:
     std::string callee_; // a word that may be a function's name, as written
     std::uint64_t calleeLine_ = 0;
 
-    std::optional<std::vector<Segment>> chosen_; // the Sub's text, once it is read whole
-    std::set<std::string> wanted_; // functions it calls that are not read yet
-    std::map<std::string, Function> functions_; // by folded name
-    std::optional<ExtractionError> furthest_; // of the candidates passed by
-    std::uint64_t furthestDistance_ = 0;
+    ProcedureIndex index_;
 };
 
 void Extractor::Reading::write(std::string_view source)
@@ -517,8 +454,7 @@ void Extractor::Reading::passing(Token kind, std::string_view text)
 
 bool Extractor::Reading::wanted(std::string_view name) const
 {
-    const std::string key = folded(text_.shown(name));
-    return !functions_.contains(key) && (!chosen_ || wanted_.contains(key));
+    return index_.wantsFunction(folded(text_.shown(name)));
 }
 
 // Names in any case: ASCII at once, anything else by its characters' small forms.
@@ -538,20 +474,20 @@ void Extractor::Reading::beginProcedure(std::uint64_t)
     procedure_.function = headerFunction_;
     procedure_.name = headerName_;
     procedure_.headerLine = headerLine_;
-    procedure_.targeted = !headerFunction_ && !target_.empty() && !chosen_
+    procedure_.targeted = !headerFunction_ && !target_.empty() && !index_.subChosen()
         && folded(text_.shown(headerName_)) == folded(target_);
     procedure_.start = procedure_.runStart = text_.size();
     step_ = Step::passing;
     if (headerFunction_) {
         if (!wanted(headerName_))
             return;
-        if (!headerRefusal_)
+        if (headerRefusal_)
+            takeFunction(headerRefusal_);
+        else
             step_ = Step::dimStart;
-        else if (takeFunction(headerRefusal_))
-            stopReading();
         return;
     }
-    if (!chosen_ && (target_.empty() || procedure_.targeted))
+    if (!index_.subChosen() && (target_.empty() || procedure_.targeted))
         step_ = Step::dimStart;
 }
 
@@ -707,7 +643,8 @@ void Extractor::Reading::statement(Token kind, std::string_view text, std::uint6
         if (!isSymbol(')'))
             unexpected(kind, text, line);
         closeRun();
-        procedure_.segments.push_back({ 0, 0, folded(callee_), text_.shown(callee_), calleeLine_ });
+        procedure_.segments.push_back(
+            { 0, 0, folded(text_.shown(callee_)), text_.shown(callee_), calleeLine_ });
         step_ = Step::afterTerm;
         return;
     case Step::afterTerm:
@@ -764,28 +701,17 @@ void Extractor::Reading::procedureEnds(std::uint64_t)
         if (!procedure_.returned && !procedure_.failure)
             procedure_.failure.emplace(Why::unexpected, procedure_.endLine, "End");
         step_ = Step::outside;
-        if (takeFunction(procedure_.failure))
-            stopReading();
+        takeFunction(procedure_.failure);
         return;
     }
     closeRun();
     // The Sub builds its string: it is the one, and what its text cannot hold is said now.
     if (procedure_.failure)
         throw *procedure_.failure;
-    chooseSub();
-}
-
-void Extractor::Reading::chooseSub()
-{
-    chosen_ = std::move(procedure_.segments);
-    for (const Segment& segment : *chosen_) {
-        if (!segment.callee.empty() && !functions_.contains(segment.callee))
-            wanted_.insert(segment.callee);
-    }
-    procedure_ = Procedure();
     step_ = Step::outside;
-    if (wanted_.empty())
+    if (index_.chooseSub(std::move(procedure_.segments)))
         stopReading();
+    procedure_ = Procedure();
 }
 
 void Extractor::Reading::stopReading()
@@ -794,22 +720,17 @@ void Extractor::Reading::stopReading()
     scanner_.stop();
 }
 
-// A function read to its end, or found not to give back a string built here. True when it
-// was the last one the Sub wants.
-bool Extractor::Reading::takeFunction(std::optional<ExtractionError> refusal)
+// A function read to its end, or found not to give back a string built here; the reading
+// stops once the Sub has all it wants.
+void Extractor::Reading::takeFunction(std::optional<ExtractionError> refusal)
 {
-    Function function;
-    if (refusal) {
+    ProcedureIndex::Run text { procedure_.start, 0 };
+    if (refusal)
         text_.dropFrom(procedure_.start);
-        function.refusal = std::move(refusal);
-    } else {
-        function.offset = procedure_.start;
-        function.length = text_.size() - procedure_.start;
-    }
-    const std::string key = folded(text_.shown(procedure_.name));
-    functions_.emplace(key, std::move(function));
-    wanted_.erase(key);
-    return chosen_ && wanted_.empty();
+    else
+        text.second = text_.size() - procedure_.start;
+    if (index_.addFunction(folded(text_.shown(procedure_.name)), text, std::move(refusal)))
+        stopReading();
 }
 
 // The procedure read is not one: a function is noted as such, a Sub passed by, and the one
@@ -817,18 +738,12 @@ bool Extractor::Reading::takeFunction(std::optional<ExtractionError> refusal)
 void Extractor::Reading::fails(const ExtractionError& error)
 {
     step_ = Step::passing;
-    if (procedure_.function) {
-        if (takeFunction(error))
-            stopReading();
-        return;
-    }
+    if (procedure_.function)
+        return takeFunction(error);
     text_.dropFrom(procedure_.start);
     // A Sub that does not declare its string first was never a candidate.
-    const std::uint64_t distance = error.line - procedure_.headerLine;
-    if (procedure_.candidate && (!furthest_ || distance > furthestDistance_)) {
-        furthest_ = error;
-        furthestDistance_ = distance;
-    }
+    if (procedure_.candidate)
+        index_.passedBy(error, procedure_.headerLine);
 }
 
 void Extractor::Reading::unexpected(Token kind, std::string_view text, std::uint64_t line)
@@ -873,30 +788,9 @@ void Extractor::Reading::finish(const std::function<void(std::string_view)>& tak
         }
     }
     text_.flush();
-    if (!chosen_) {
-        if (!target_.empty())
-            throw ExtractionError(Why::noSuchSub, scanner_.line(), target_);
-        if (furthest_)
-            throw *furthest_;
-        throw ExtractionError(Why::noProcedure, scanner_.line(), {});
-    }
-    // The Sub's text in the order of its terms, the functions' in place of their calls.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
-    for (const Segment& segment : *chosen_) {
-        if (segment.callee.empty()) {
-            runs.emplace_back(segment.offset, segment.length);
-            continue;
-        }
-        const auto found = functions_.find(segment.callee);
-        if (found == functions_.end())
-            throw ExtractionError(Why::unknownFunction, segment.line, segment.calleeAsWritten);
-        if (found->second.refusal)
-            throw *found->second.refusal;
-        runs.emplace_back(found->second.offset, found->second.length);
-    }
     constexpr std::size_t pieceSize = 1024 * 1024;
     std::string buffer(pieceSize, '\0');
-    for (auto [offset, length] : runs) {
+    for (auto [offset, length] : index_.runs(target_, scanner_.line())) {
         while (length > 0) {
             const std::size_t got = store_.readAt(buffer.data(),
                 static_cast<std::size_t>(std::min<std::uint64_t>(length, pieceSize)), offset);

@@ -11,9 +11,9 @@ bash scripts/setup.sh --windows
 qt=${ZEILWERK_WINDOWS_QT:-$(bash scripts/windows-qt.sh)}
 
 mkdir -p build-windows
-# A build made with a Qt in another place is configured afresh.
-if [ -f build-windows/CMakeCache.txt ] &&
-    ! grep -qF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" build-windows/CMakeCache.txt; then
+# A build made with a Qt in another place is configured afresh: CMake keeps the toolchain
+# it was first configured with.
+if ! grep -qsF "$qt/lib/cmake/Qt6/qt.toolchain.cmake" build-windows/CMakeFiles/*/CMakeSystem.cmake; then
     rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
 fi
 ZEILWERK_WINDOWS_QT=$qt cmake --preset windows > build-windows/configure.log

@@ -40,9 +40,7 @@ middle_y=$((PROMPT_Y + PROMPT_HEIGHT / 2))
 [ "$middle_x" -ge "$MAIN_X" ] && [ "$middle_x" -le $((MAIN_X + MAIN_WIDTH)) ] &&
     [ "$middle_y" -ge "$MAIN_Y" ] && [ "$middle_y" -le $((MAIN_Y + MAIN_HEIGHT)) ] ||
     fail "the prompt at $PROMPT_X,$PROMPT_Y is not over the window at $MAIN_X,$MAIN_Y"
-focus "$prompt" || fail "the name prompt is gone"
-xdotool type --delay 10 "Gross"
-xdotool key Return
+type_name "$prompt" Gross || fail "the name prompt is gone"
 # The progress dialog (titled "Zeilwerk" too) shows that the work runs.
 for _ in $(seq 600); do
     progress=$(windows Zeilwerk | grep -vx "$prompt" | tail -n 1 || true)
@@ -53,11 +51,7 @@ done
 [ -n "$progress" ] || fail "no progress dialog"
 
 wmctrl -c Quellfass
-for _ in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program went on after its window was closed"
+wait_for_end "$pid" || fail "the program went on after its window was closed"
 wait "$pid" || fail "the program ended with an error"
 pid=""
 [ -z "$(ls -A "$work/tmp")" ] || fail "a conversion file was left: $(ls -A "$work/tmp")"

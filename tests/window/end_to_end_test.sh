@@ -43,13 +43,7 @@ answer_prompt() {
     local prompt
     for _ in $(seq 5); do
         prompt=$(window Zeilwerk)
-        focus "$prompt" || continue
-        xdotool type --delay 10 "Hilfe"
-        xdotool key Return
-        for _ in $(seq 600); do
-            windows Zeilwerk | grep -qx "$prompt" || break
-            sleep 0.1
-        done
+        type_name "$prompt" Hilfe || continue
         [ -z "$(windows Zeilwerk)" ] && return 0
     done
     fail "the name prompt keeps coming back"
@@ -91,11 +85,7 @@ copy_and_compare() {
 close_with_alt_e() {
     focus "$1" || fail "the main window is gone"
     xdotool key --clearmodifiers alt+e
-    for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end on Alt+E"
+    wait_for_end "$pid" || fail "the program did not end on Alt+E"
     wait "$pid" || fail "the program ended with an error"
     pid=""
 }
@@ -144,14 +134,7 @@ printf '%s\r\n' \
 printf '' | xclip -selection clipboard
 start "$work/utf8.txt"
 main=$(window Quellfass)
-prompt=$(window Zeilwerk)
-focus "$prompt" || fail "the name prompt is gone"
-xdotool type --delay 10 "Hilfe"
-xdotool key Return
-for _ in $(seq 600); do
-    windows Zeilwerk | grep -qx "$prompt" || break
-    sleep 0.1
-done
+type_name "$(window Zeilwerk)" Hilfe || fail "the name prompt is gone"
 question=$(window Zeilwerk)
 focus "$question" || fail "the question is gone"
 xdotool key Return

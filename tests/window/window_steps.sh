@@ -55,3 +55,24 @@ start_window_manager() {
     done
     fail "the window manager does not start"
 }
+
+# Waits until the program with process id $1 has ended.
+wait_for_end() {
+    for _ in $(seq 600); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Types NAME into the prompt $1 and confirms it; waits until that prompt is gone.
+type_name() {
+    local prompt=$1 name=$2
+    focus "$prompt" || return 1
+    xdotool type --delay 10 "$name"
+    xdotool key Return
+    for _ in $(seq 600); do
+        windows Zeilwerk | grep -qx "$prompt" || return 0
+        sleep 0.1
+    done
+}

@@ -1,0 +1,55 @@
+#include "zeilwerk/extraction_error.h"
+
+#include "zeilwerk/messages.h"
+
+namespace zeilwerk {
+
+namespace {
+using Why = ExtractionError::Why;
+
+std::string messageOf(Why why, std::uint64_t line, const std::string& found)
+{
+    const std::string at = std::to_string(line);
+    switch (why) {
+    case Why::noProcedure:
+        return std::string(message::extractNoProcedure);
+    case Why::noSuchSub:
+        return fill(message::extractNoSuchSub, { at, nameText(found) });
+    case Why::noEnd:
+        return fill(message::extractNoEnd, { at, found });
+    case Why::unexpected: {
+        const std::string what = found.empty() ? std::string(message::extractLineEnd)
+            : found == "\""                    ? std::string(message::extractLiteral)
+                                               : fill(message::extractQuoted, { nameText(found) });
+        return fill(message::extractUnexpected, { at, what });
+    }
+    case Why::reassignment:
+        return fill(message::extractReassignment, { at, nameText(found) });
+    case Why::unclosedLiteral:
+        return fill(message::extractUnclosedLiteral, { at });
+    case Why::numberOutOfRange:
+        return fill(message::extractNumberOutOfRange, { at, found });
+    case Why::outsideCodePage:
+        return fill(message::extractOutsideCodePage, { at, found, "Windows-1252" });
+    case Why::characterOutsideCodePage:
+        return fill(
+            message::extractCharacterOutsideCodePage, { at, nameText(found), "Windows-1252" });
+    case Why::loneSurrogate:
+        return fill(message::extractLoneSurrogate, { at, found });
+    case Why::notUtf8:
+        return fill(message::extractNotUtf8, { at });
+    case Why::unknownFunction:
+        break;
+    }
+    return fill(message::extractUnknownFunction, { at, nameText(found) });
+}
+} // namespace
+
+ExtractionError::ExtractionError(Why why, std::uint64_t line, std::string found)
+    : ConversionError(messageOf(why, line, found))
+    , why(why)
+    , line(line)
+    , found(std::move(found))
+{ }
+
+} // namespace zeilwerk
