@@ -27,7 +27,7 @@ struct Answers : Dialogs {
     QString openFile(QWidget*, const OpenFileRequest&) override { return input; }
     TextAnswer askText(QWidget*, const TextRequest&) override
     {
-        return { QStringLiteral("Bench"), false };
+        return { QStringLiteral("Bench"), { false, false } };
     }
     Answer ask(QWidget*, const Question&) override { return Answer::first; }
     void showError(QWidget*, const QString&, const QString& message) override

@@ -6,7 +6,9 @@
 #include "zeilwerk/procedure_text.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <variant>
 
 namespace {
 // %1 the longest name, %2 and %3 the least line lengths without and with calls, %4 the
@@ -66,8 +68,45 @@ std::string usageText()
 }
 
 namespace {
-// The largest line length taken: what a signed 32-bit count holds.
-constexpr std::size_t largestMaxLineLength = 2147483647;
+// The largest count taken: what a signed 32-bit count holds.
+constexpr std::size_t largestCount = 2147483647;
+
+// The options that take a value, as "--name NAME" or "--name=NAME".
+constexpr std::string_view valueOptions[]
+    = { "--name", "--output", "--max-line-length", "--max-procedure-size", "--encoding" };
+// Those that shape a conversion's output, which --extract does not make.
+constexpr std::string_view conversionOnly[]
+    = { "--max-line-length", "--max-procedure-size", "--keep-line-ends" };
+
+ParsedArguments fail(std::string_view pattern, std::string_view value = {},
+    std::string_view more = {}, std::string_view third = {})
+{
+    return ParsedArguments { {},
+        zeilwerk::fill(pattern, { zeilwerk::nameText(value), more, third }) };
+}
+
+// A whole number up to largestCount; leading zeros change nothing.
+std::variant<std::size_t, ParsedArguments> count(
+    const std::string& n, std::string_view notANumber, std::string_view tooLarge)
+{
+    if (n.empty() || n.find_first_not_of("0123456789") != n.npos)
+        return fail(notANumber, n);
+    const std::string digits = n.substr(std::min(n.find_first_not_of('0'), n.size() - 1));
+    if (digits.size() > 10 || std::stoull(digits) > largestCount)
+        return fail(tooLarge, n, std::to_string(largestCount));
+    return static_cast<std::size_t>(std::stoull(digits));
+}
+
+std::optional<zeilwerk::Encoding> encodingNamed(const std::string& name)
+{
+    if (name == "windows-1252")
+        return zeilwerk::Encoding::windows1252;
+    if (name == "utf-8")
+        return zeilwerk::Encoding::utf8;
+    if (name == "auto")
+        return zeilwerk::Encoding::automatic;
+    return std::nullopt;
+}
 
 // The input and the output as named.
 ParsedArguments finishStreams(Arguments result)
@@ -81,111 +120,137 @@ ParsedArguments finishStreams(Arguments result)
         result.output.reset();
     return { result, {} };
 }
+
+// What --max-line-length and --max-procedure-size ask for, where the procedure can be so.
+std::optional<ParsedArguments> checkSizes(
+    Arguments& result, const std::map<std::string_view, std::string>& values)
+{
+    using zeilwerk::ProcedureWriter;
+    zeilwerk::ConversionOptions& conversion = result.conversion;
+    const std::string name
+        = zeilwerk::procedureName(result.name, zeilwerk::CodePage::windows1252());
+    if (const auto found = values.find("--max-line-length"); found != values.end()) {
+        const std::string& n = found->second;
+        const auto length
+            = count(n, cli::message::lineLengthNotANumber, cli::message::lineLengthTooLarge);
+        if (const auto* refused = std::get_if<ParsedArguments>(&length))
+            return *refused;
+        conversion.maxLineLength = std::get<std::size_t>(length);
+        if (conversion.maxLineLength < ProcedureWriter::leastMaxLineLength)
+            return fail(cli::message::lineLengthTooSmall, n,
+                std::to_string(ProcedureWriter::leastMaxLineLength));
+        // Where a character may become a call, the statement for one must fit.
+        const std::size_t least = ProcedureWriter::leastMaxLineLengthFor(conversion.encoding);
+        if (conversion.maxLineLength < least)
+            return fail(cli::message::lineLengthTooSmallForCalls, n, std::to_string(least),
+                values.at("--encoding"));
+        if (!ProcedureWriter::headerFits(name, conversion.maxLineLength))
+            return fail(zeilwerk::message::nameTooLongForLines, n);
+    }
+    if (const auto found = values.find("--max-procedure-size"); found != values.end()) {
+        const std::string& n = found->second;
+        const auto size = count(n, cli::message::sizeNotANumber, cli::message::sizeTooLarge);
+        if (const auto* refused = std::get_if<ParsedArguments>(&size))
+            return *refused;
+        conversion.maxProcedureSize = std::get<std::size_t>(size);
+        const std::size_t least = ProcedureWriter::leastProcedureSize(name, conversion.encoding);
+        if (conversion.maxProcedureSize < least)
+            return fail(cli::message::sizeTooSmall, n, result.name, std::to_string(least));
+        // The parts' names are Visual Basic names too.
+        if (ProcedureWriter::longestPartName(name, conversion.maxProcedureSize)
+            > zeilwerk::longestVisualBasicName)
+            return fail(cli::message::nameTooLongForParts, result.name,
+                std::to_string(zeilwerk::longestVisualBasicName));
+        if (conversion.maxLineLength > 0
+            && !ProcedureWriter::partLinesFit(
+                name, conversion.maxProcedureSize, conversion.maxLineLength))
+            return fail(zeilwerk::message::nameTooLongForPartLines, values.at("--max-line-length"));
+    }
+    return std::nullopt;
+}
 } // namespace
 
 ParsedArguments parseArguments(const std::vector<std::string>& args)
 {
     Arguments result;
-    bool haveName = false;
     bool optionsEnded = false;
-    std::optional<std::string> lineLength;
-    std::optional<std::string> encoding;
     bool extract = false;
-    const auto fail = [](std::string_view pattern, std::string_view value = {},
-                          std::string_view more = {}, std::string_view third = {}) {
-        return ParsedArguments { {},
-            zeilwerk::fill(pattern, { zeilwerk::nameText(value), more, third }) };
-    };
+    std::map<std::string_view, std::string> values;
+    std::string_view shapes; // the first option given that shapes a conversion's output
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (isOption && arg == "--") {
-            optionsEnded = true;
-        } else if (isOption && (arg == "--help" || arg == "-h")) {
-            result.action = Arguments::Action::help;
-            return { result, {} };
-        } else if (isOption && arg == "--extract") {
-            extract = true;
-        } else if (isOption && arg == "--version") {
-            result.action = Arguments::Action::version;
-            return { result, {} };
-        } else if (isOption
-            && (arg == "--name" || arg == "--output" || arg == "--max-line-length"
-                || arg == "--encoding")) {
-            if (i + 1 >= args.size())
-                return fail(cli::message::missingValue, arg);
-            if (arg == "--max-line-length")
-                lineLength = args[++i];
-            else if (arg == "--encoding")
-                encoding = args[++i];
-            else
-                (arg == "--name" ? result.name : result.output.emplace()) = args[++i];
-            haveName = haveName || arg == "--name";
-        } else if (isOption && arg.starts_with("--encoding=")) {
-            encoding = arg.substr(11);
-        } else if (isOption && arg.starts_with("--max-line-length=")) {
-            lineLength = arg.substr(18);
-        } else if (isOption && arg.starts_with("--name=")) {
-            result.name = arg.substr(7);
-            haveName = true;
-        } else if (isOption && arg.starts_with("--output=")) {
-            result.output = arg.substr(9);
-        } else if (isOption) {
-            return fail(cli::message::unknownOption, arg);
-        } else if (result.input) {
-            return fail(cli::message::onlyOneInput);
-        } else {
+        if (!isOption) {
+            if (result.input)
+                return fail(cli::message::onlyOneInput);
             result.input = arg;
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            result.action
+                = arg == "--version" ? Arguments::Action::version : Arguments::Action::help;
+            return { result, {} };
+        }
+        std::string_view option = arg;
+        std::optional<std::string> value;
+        if (const std::size_t equals = arg.find('='); equals != arg.npos) {
+            option = std::string_view(arg).substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        const auto known = std::find(std::begin(valueOptions), std::end(valueOptions), option);
+        if (known != std::end(valueOptions)) {
+            if (!value) {
+                if (i + 1 >= args.size())
+                    return fail(cli::message::missingValue, arg);
+                value = args[++i];
+            }
+            values[*known] = *value;
+        } else if (!value && arg == "--extract") {
+            extract = true;
+        } else if (!value && arg == "--keep-line-ends") {
+            result.conversion.keepLineEnds = true;
+            option = conversionOnly[2];
+        } else {
+            return fail(cli::message::unknownOption, arg);
+        }
+        if (shapes.empty()
+            && std::find(std::begin(conversionOnly), std::end(conversionOnly), option)
+                != std::end(conversionOnly))
+            shapes = *std::find(std::begin(conversionOnly), std::end(conversionOnly), option);
     }
+    if (const auto name = values.find("--name"); name != values.end())
+        result.name = name->second;
+    if (const auto output = values.find("--output"); output != values.end())
+        result.output = output->second;
+    const auto encoding = values.find("--encoding");
+    if (encoding != values.end()) {
+        const std::optional<zeilwerk::Encoding> named = encodingNamed(encoding->second);
+        if (!named)
+            return fail(cli::message::unknownEncoding, encoding->second);
+        result.conversion.encoding = *named;
+    }
+
     if (extract) {
-        if (lineLength)
-            return fail(cli::message::notWithExtract, "--max-line-length");
-        if (haveName && zeilwerk::isBlankName(result.name))
+        if (!shapes.empty())
+            return fail(cli::message::notWithExtract, shapes);
+        if (values.contains("--name") && zeilwerk::isBlankName(result.name))
             return { {}, std::string(zeilwerk::message::blankName) };
-        if (encoding == "auto")
-            return fail(cli::message::extractEncoding, *encoding);
-        if (encoding == "utf-8")
-            result.encoding = zeilwerk::Encoding::utf8;
-        else if (encoding && *encoding != "windows-1252")
-            return fail(cli::message::unknownEncoding, *encoding);
+        if (result.conversion.encoding == zeilwerk::Encoding::automatic)
+            return fail(cli::message::extractEncoding, encoding->second);
         result.action = Arguments::Action::extract;
         return finishStreams(result);
     }
-    if (!haveName)
+    if (!values.contains("--name"))
         return fail(cli::message::missingName);
-    const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252();
-    if (const zeilwerk::NameCheck check = zeilwerk::checkVisualBasicName(result.name, page))
+    if (const zeilwerk::NameCheck check
+        = zeilwerk::checkVisualBasicName(result.name, zeilwerk::CodePage::windows1252()))
         return { {}, check.message };
-    if (encoding) {
-        if (*encoding == "utf-8")
-            result.encoding = zeilwerk::Encoding::utf8;
-        else if (*encoding == "auto")
-            result.encoding = zeilwerk::Encoding::automatic;
-        else if (*encoding != "windows-1252")
-            return fail(cli::message::unknownEncoding, *encoding);
-    }
-    if (lineLength) {
-        const std::string& n = *lineLength;
-        if (n.empty() || n.find_first_not_of("0123456789") != n.npos)
-            return fail(cli::message::lineLengthNotANumber, n);
-        // Leading zeros change nothing; more than ten digits are too many anyway.
-        const std::string digits = n.substr(std::min(n.find_first_not_of('0'), n.size() - 1));
-        if (digits.size() > 10 || std::stoull(digits) > largestMaxLineLength)
-            return fail(cli::message::lineLengthTooLarge, n, std::to_string(largestMaxLineLength));
-        result.maxLineLength = std::stoul(digits);
-        if (result.maxLineLength < zeilwerk::ProcedureWriter::leastMaxLineLength)
-            return fail(cli::message::lineLengthTooSmall, n,
-                std::to_string(zeilwerk::ProcedureWriter::leastMaxLineLength));
-        // Where a character may become a call, the statement for one must fit.
-        const std::size_t least = zeilwerk::ProcedureWriter::leastMaxLineLengthFor(result.encoding);
-        if (result.maxLineLength < least)
-            return fail(
-                cli::message::lineLengthTooSmallForCalls, n, std::to_string(least), *encoding);
-        if (!zeilwerk::ProcedureWriter::headerFits(
-                zeilwerk::procedureName(result.name, page), result.maxLineLength))
-            return fail(zeilwerk::message::nameTooLongForLines, n);
-    }
+    if (const std::optional<ParsedArguments> refused = checkSizes(result, values))
+        return *refused;
     return finishStreams(result);
 }

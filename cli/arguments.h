@@ -1,10 +1,11 @@
 #pragma once
 
 // The command line of zeilwerk-cli:
-//   --name NAME [--output FILE] [--max-line-length N] [--encoding ENCODING] [FILE]
-//   --extract [--encoding ENCODING] [--output FILE] [FILE]
+//   --name NAME [--output FILE] [--max-line-length N] [--max-procedure-size N]
+//     [--keep-line-ends] [--encoding ENCODING] [FILE]
+//   --extract [--name NAME] [--encoding ENCODING] [--output FILE] [FILE]
 
-#include "zeilwerk/encoding.h"
+#include "zeilwerk/procedure_text.h"
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +18,8 @@ struct Arguments {
     std::string name; // as given (UTF-8)
     std::optional<std::string> input; // none: the standard input
     std::optional<std::string> output; // none: the standard output
-    std::size_t maxLineLength = 0; // 0: lines as long as they come
-    zeilwerk::Encoding encoding = zeilwerk::Encoding::windows1252;
+    // What shapes the procedure; with --extract, its encoding is the text's.
+    zeilwerk::ConversionOptions conversion;
 };
 
 // The call, or a German message saying what is wrong with it.

@@ -61,6 +61,17 @@ inline constexpr std::string_view lineLengthTooSmall
 inline constexpr std::string_view lineLengthTooSmallForCalls
     = "Die Zeilenlänge %1 ist zu klein für --encoding %3: Es müssen mindestens %2 Zeichen "
       "sein, so lang wird die Anweisung für ein Zeichen als „ChrW$(65535)“ samt „ + vbCrLf“.";
+inline constexpr std::string_view sizeNotANumber
+    = "„%1“ ist keine Größe; --max-procedure-size braucht eine ganze Zahl (Byte).";
+inline constexpr std::string_view sizeTooLarge = "Die Prozedurgröße %1 ist zu groß (höchstens %2).";
+// %2 the procedure's name, %3 the least size.
+inline constexpr std::string_view sizeTooSmall
+    = "Die Prozedurgröße %1 ist zu klein: Für „%2“ müssen es mindestens %3 Byte sein, so groß "
+      "wird ein Teil mit der Anweisung für ein Zeichen, das nicht geteilt werden kann, und die "
+      "Prozedur, die zwei Teile aufruft.";
+inline constexpr std::string_view nameTooLongForParts
+    = "Der Name der Prozedur „%1“ ist zu lang für Teile: Mit „_“ und der Nummer des Teils "
+      "hätte ihr Name mehr als %2 Zeichen.";
 inline constexpr std::string_view unknownEncoding
     = "„%1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 oder auto.";
 inline constexpr std::string_view notWithExtract = "„%1“ passt nicht zu --extract.";

@@ -35,8 +35,9 @@ void convertInBackground(zeilwerk::Session& session, const std::string& name,
     try {
         session.convert(name, options,
             [&](std::string& buffer, std::size_t size) { background.handOver(buffer, size); });
-    } catch (const zeilwerk::NotUtf8Input&) {
-        // A stream keeps the text up to the line that is not UTF-8.
+    } catch (const zeilwerk::ConversionError&) {
+        // A stream keeps the text written so far: up to the line that is not UTF-8, the parts
+        // of a text too large for them.
         background.finish();
         throw;
     }
@@ -131,13 +132,13 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
     Produce produce;
     if (arguments.action == Arguments::Action::extract) {
         produce = [&](const BackgroundWriter::Write& write) {
-            session.extract({ arguments.encoding, arguments.name }, write);
+            session.extract({ arguments.conversion.encoding, arguments.name }, write);
         };
     } else {
         produce = [&](const BackgroundWriter::Write& write) {
             convertInBackground(session,
                 zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
-                { arguments.maxLineLength, arguments.encoding }, write);
+                arguments.conversion, write);
         };
     }
     if (descriptor >= 0)

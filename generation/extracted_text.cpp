@@ -124,18 +124,34 @@ void ExtractedText::unit(unsigned unit, std::uint64_t line)
     }
     char32_t cp = unit;
     if (low) {
-        if (highSurrogate_ == 0)
-            throw ExtractionError(Why::loneSurrogate, line, std::to_string(unit));
+        if (highSurrogate_ == 0) {
+            // The first of a segment: its high half may end the one before the call.
+            if (size() != segmentStart_)
+                throw ExtractionError(Why::loneSurrogate, line, std::to_string(unit));
+            lowAtStart_ = line;
+            return put(utf8Of(unit));
+        }
         cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00);
         highSurrogate_ = 0;
     }
     put(utf8Of(cp));
 }
 
-void ExtractedText::boundary()
+void ExtractedText::beginSegment()
 {
-    if (highSurrogate_ != 0)
-        loneHalf();
+    segmentStart_ = size();
+    lowAtStart_ = 0;
+}
+
+ExtractedText::Halves ExtractedText::endSegment()
+{
+    Halves halves { lowAtStart_, 0 };
+    if (highSurrogate_ != 0) {
+        halves.highAtEnd = highSurrogateLine_;
+        out_ += utf8Of(highSurrogate_);
+        highSurrogate_ = 0;
+    }
+    return halves;
 }
 
 void ExtractedText::loneHalf()

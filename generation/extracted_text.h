@@ -33,8 +33,16 @@ public:
     void unit(unsigned unit, std::uint64_t line); // ChrW
     void ascii(std::string_view bytes, std::uint64_t line); // a constant's text
 
-    // Where the text of a procedure, or a part of it, ends: half a surrogate pair is refused.
-    void boundary();
+    // Where the text of a procedure, or of a part of it between calls, begins and ends. Half
+    // a surrogate pair may stand first or last there, to be joined with its other half across
+    // the call, as Visual Basic joins the strings: it is kept as its own three bytes, and its
+    // line said (0: none); anywhere else it is refused.
+    struct Halves {
+        std::uint64_t lowAtStart = 0;
+        std::uint64_t highAtEnd = 0;
+    };
+    void beginSegment();
+    Halves endSegment();
 
     // Forgets the text from `size` on.
     void dropFrom(std::uint64_t size);
@@ -58,6 +66,8 @@ private:
     std::uint64_t stored_ = 0;
     unsigned highSurrogate_ = 0; // waiting for its low half (UTF-8 output)
     std::uint64_t highSurrogateLine_ = 0;
+    std::uint64_t segmentStart_ = 0;
+    std::uint64_t lowAtStart_ = 0;
     Utf8Scanner scanner_; // a literal's UTF-8, also where a piece of the source cuts it
 };
 

@@ -195,6 +195,8 @@ private:
     [[noreturn]] void refuse(Why why, std::uint64_t line, std::string_view found, bool cut = false);
     void fails(const ExtractionError& error);
     void closeRun();
+    void write(const std::vector<ProcedureIndex::Run>& runs,
+        const std::function<void(std::string_view)>& take);
     template <typename Put> void emit(Put&& put);
     bool reading() const { return step_ >= Step::dimStart && step_ < Step::done; }
 
@@ -477,6 +479,7 @@ void Extractor::Reading::beginProcedure(std::uint64_t)
     procedure_.targeted = !headerFunction_ && !target_.empty() && !index_.subChosen()
         && folded(text_.shown(headerName_)) == folded(target_);
     procedure_.start = procedure_.runStart = text_.size();
+    text_.beginSegment();
     step_ = Step::passing;
     if (headerFunction_) {
         if (!wanted(headerName_))
@@ -644,7 +647,7 @@ void Extractor::Reading::statement(Token kind, std::string_view text, std::uint6
             unexpected(kind, text, line);
         closeRun();
         procedure_.segments.push_back(
-            { 0, 0, folded(text_.shown(callee_)), text_.shown(callee_), calleeLine_ });
+            { {}, folded(text_.shown(callee_)), text_.shown(callee_), calleeLine_ });
         step_ = Step::afterTerm;
         return;
     case Step::afterTerm:
@@ -682,21 +685,22 @@ void Extractor::Reading::statement(Token kind, std::string_view text, std::uint6
     unexpected(kind, text, line);
 }
 
-// The run of the Sub's text since its last call ends.
+// The run of the Sub's text since its last call ends, and the next begins.
 void Extractor::Reading::closeRun()
 {
-    emit([&] { text_.boundary(); });
+    const ExtractedText::Halves halves = text_.endSegment();
     const std::uint64_t now = text_.size();
     if (now > procedure_.runStart)
-        procedure_.segments.push_back(
-            { procedure_.runStart, now - procedure_.runStart, {}, {}, 0 });
+        procedure_.segments.push_back({ { procedure_.runStart, now - procedure_.runStart,
+                                            halves.lowAtStart, halves.highAtEnd },
+            {}, {}, 0 });
     procedure_.runStart = now;
+    text_.beginSegment();
 }
 
 void Extractor::Reading::procedureEnds(std::uint64_t)
 {
     if (procedure_.function) {
-        emit([&] { text_.boundary(); });
         // A function that never gives its string back builds none.
         if (!procedure_.returned && !procedure_.failure)
             procedure_.failure.emplace(Why::unexpected, procedure_.endLine, "End");
@@ -724,11 +728,12 @@ void Extractor::Reading::stopReading()
 // stops once the Sub has all it wants.
 void Extractor::Reading::takeFunction(std::optional<ExtractionError> refusal)
 {
-    ProcedureIndex::Run text { procedure_.start, 0 };
+    const ExtractedText::Halves halves = text_.endSegment();
+    ProcedureIndex::Run text { procedure_.start, 0, halves.lowAtStart, halves.highAtEnd };
     if (refusal)
         text_.dropFrom(procedure_.start);
     else
-        text.second = text_.size() - procedure_.start;
+        text.length = text_.size() - procedure_.start;
     if (index_.addFunction(folded(text_.shown(procedure_.name)), text, std::move(refusal)))
         stopReading();
 }
@@ -788,9 +793,18 @@ void Extractor::Reading::finish(const std::function<void(std::string_view)>& tak
         }
     }
     text_.flush();
+    write(index_.runs(target_, scanner_.line()), take);
+}
+
+// The runs out of the store, in order. A high surrogate that ends a run and the low one that
+// begins the next are one character; either alone is refused with its line.
+void Extractor::Reading::write(
+    const std::vector<ProcedureIndex::Run>& runs, const std::function<void(std::string_view)>& take)
+{
     constexpr std::size_t pieceSize = 1024 * 1024;
+    constexpr std::size_t half = 3; // a surrogate's bytes, as kept
     std::string buffer(pieceSize, '\0');
-    for (auto [offset, length] : index_.runs(target_, scanner_.line())) {
+    const auto read = [&](std::uint64_t offset, std::uint64_t length) {
         while (length > 0) {
             const std::size_t got = store_.readAt(buffer.data(),
                 static_cast<std::size_t>(std::min<std::uint64_t>(length, pieceSize)), offset);
@@ -800,7 +814,36 @@ void Extractor::Reading::finish(const std::function<void(std::string_view)>& tak
             offset += got;
             length -= got;
         }
+    };
+    const auto unitAt = [&](std::uint64_t offset) {
+        char bytes[half] = {};
+        store_.readAt(bytes, half, offset);
+        return ((unsigned(bytes[0]) & 0x0F) << 12) | ((unsigned(bytes[1]) & 0x3F) << 6)
+            | (unsigned(bytes[2]) & 0x3F);
+    };
+    std::optional<std::pair<unsigned, std::uint64_t>> high; // waiting: its unit and line
+    for (ProcedureIndex::Run run : runs) {
+        if (run.lowAtStart != 0) {
+            const unsigned low = unitAt(run.offset);
+            if (!high)
+                throw ExtractionError(Why::loneSurrogate, run.lowAtStart, std::to_string(low));
+            char bytes[4];
+            take(std::string_view(
+                bytes, putUtf8(0x10000 + ((high->first - 0xD800) << 10) + (low - 0xDC00), bytes)));
+            high.reset();
+            run.offset += half;
+            run.length -= half;
+        }
+        if (high)
+            throw ExtractionError(Why::loneSurrogate, high->second, std::to_string(high->first));
+        if (run.highAtEnd != 0) {
+            run.length -= half;
+            high.emplace(unitAt(run.offset + run.length), run.highAtEnd);
+        }
+        read(run.offset, run.length);
     }
+    if (high)
+        throw ExtractionError(Why::loneSurrogate, high->second, std::to_string(high->first));
 }
 
 Extractor::Extractor(const ExtractionOptions& options, TextStore& store)

@@ -37,9 +37,10 @@ std::size_t quoteGrowth(bool opensLine)
 }
 } // namespace
 
-LimitedWriter::LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength)
+LimitedWriter::LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength, bool keepLineEnds)
     : buffer_(buffer)
     , maxLineLength_(maxLineLength)
+    , keepLineEnds_(keepLineEnds)
 { }
 
 void LimitedWriter::write(std::string_view input)
@@ -51,6 +52,7 @@ void LimitedWriter::write(std::string_view input)
         if (afterCR_) {
             afterCR_ = false;
             if (c == '\n') {
+                ended_ = LineEndKind::crLf;
                 ++in;
                 continue;
             }
@@ -60,6 +62,7 @@ void LimitedWriter::write(std::string_view input)
                 startLine(); // an empty line
             endLine();
             afterCR_ = c == '\r';
+            ended_ = afterCR_ ? LineEndKind::cr : LineEndKind::lf;
             ++in;
             continue;
         }
@@ -71,20 +74,23 @@ void LimitedWriter::write(std::string_view input)
 
 void LimitedWriter::finish()
 {
+    // Where line ends are kept, a final one is kept too: the last statement takes it, and
+    // needs the room for it.
+    const bool endsWithLineEnd = keepLineEnds_ && !inLine_ && anyStatement_;
     if (inLine_)
         endLine();
     if (holding_)
-        releaseTail(false);
+        releaseTail(endsWithLineEnd);
+    if (endsWithLineEnd)
+        buffer_.append(continuationFor(ended_));
 }
 
 void LimitedWriter::startLine()
 {
     if (holding_)
         releaseTail(true);
-    if (anyStatement_) {
-        buffer_.append(continuation);
-        buffer_.append(lineEnd);
-    }
+    if (anyStatement_)
+        buffer_.append(keepLineEnds_ ? separatorFor(ended_) : statementSeparator);
     inLine_ = true;
     ++lines_;
     splitting_ = false;

@@ -5,6 +5,7 @@
 // several statements for a line that would be longer (limited_writer.cpp). Each keeps its
 // own state; the header and the closing line are ProcedureWriter's.
 
+#include "pieces.h"
 #include "text_buffer.h"
 
 #include <cstddef>
@@ -33,7 +34,9 @@ public:
 
 class PlainWriter final : public LineWriter {
 public:
-    explicit PlainWriter(TextBuffer& buffer);
+    // With `keepLineEnds`, each line is joined to the next by the line end it had, and a
+    // final line end is kept too; else by vbCrLf, and none after the last line.
+    PlainWriter(TextBuffer& buffer, bool keepLineEnds);
     void write(std::string_view input) override;
     void finish() override;
     void writeCall(unsigned unit) override;
@@ -45,10 +48,12 @@ private:
     void beginStatement(char firstByte);
 
     TextBuffer& buffer_;
+    const bool keepLineEnds_;
     bool wideScan_ = false;
     std::size_t lines_ = 0; // begun so far
     bool inLine_ = false;
     bool afterCR_ = false;
+    pieces::LineEndKind ended_ = pieces::LineEndKind::crLf; // the last line's end
     bool anyStatement_ = false;
 };
 
@@ -56,7 +61,7 @@ private:
 // until it is known whether the line is one statement.
 class LimitedWriter final : public LineWriter {
 public:
-    LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength);
+    LimitedWriter(TextBuffer& buffer, std::size_t maxLineLength, bool keepLineEnds);
     void write(std::string_view input) override;
     void finish() override;
     void writeCall(unsigned unit) override;
@@ -74,8 +79,10 @@ private:
 
     TextBuffer& buffer_;
     std::size_t maxLineLength_;
+    const bool keepLineEnds_;
     bool inLine_ = false;
     bool afterCR_ = false;
+    pieces::LineEndKind ended_ = pieces::LineEndKind::crLf; // the last line's end
     bool anyStatement_ = false;
     bool splitting_ = false; // the present line is known to be written in pieces
     bool pieceOpen_ = false; // a piece statement is being written

@@ -20,8 +20,9 @@ static_assert(ProcedureWriter::minimumFlushSize == lineFrame + 64);
 constexpr std::size_t roomPerRun = 8 + quoteBetweenLiterals.size();
 } // namespace
 
-PlainWriter::PlainWriter(TextBuffer& buffer)
+PlainWriter::PlainWriter(TextBuffer& buffer, bool keepLineEnds)
     : buffer_(buffer)
+    , keepLineEnds_(keepLineEnds)
 {
     setWideScan(true);
 }
@@ -31,7 +32,7 @@ void PlainWriter::beginStatement(char firstByte)
     buffer_.makeRoom(lineFrame);
     char* out = buffer_.cursor();
     if (anyStatement_)
-        out = put(out, statementSeparator);
+        out = put(out, keepLineEnds_ ? separatorFor(ended_) : statementSeparator);
     out = put(out, statementStart);
     // A quote that opens the line is written before the first literal; the caller skips it.
     if (firstByte == quote)
@@ -53,7 +54,7 @@ void PlainWriter::writeCall(unsigned unit)
         out = put(out, literalClosed);
     } else {
         if (anyStatement_)
-            out = put(out, statementSeparator);
+            out = put(out, keepLineEnds_ ? separatorFor(ended_) : statementSeparator);
         out = put(out, statementStart);
         anyStatement_ = true;
         inLine_ = true;
@@ -78,6 +79,7 @@ struct PlainLoop {
             if (w.afterCR_) {
                 w.afterCR_ = false;
                 if (*in == '\n') {
+                    w.ended_ = LineEndKind::crLf;
                     ++in;
                     continue;
                 }
@@ -113,6 +115,7 @@ struct PlainLoop {
             if (lineEnded) {
                 w.inLine_ = false;
                 w.afterCR_ = in[-1] == '\r';
+                w.ended_ = w.afterCR_ ? LineEndKind::cr : LineEndKind::lf;
                 continue;
             }
             // The run reaches the end of this input, or the buffer is too full for it:
@@ -168,6 +171,8 @@ void PlainWriter::finish()
 {
     if (inLine_)
         buffer_.append(std::string_view(&quote, 1));
+    else if (keepLineEnds_ && anyStatement_)
+        buffer_.append(continuationFor(ended_)); // the input ends with a line end
     inLine_ = false;
 }
 

@@ -49,7 +49,7 @@ std::vector<ProcedureIndex::Run> ProcedureIndex::runs(
     std::vector<Run> runs;
     for (const Segment& segment : *chosen_) {
         if (segment.callee.empty()) {
-            runs.emplace_back(segment.offset, segment.length);
+            runs.push_back(segment.run);
             continue;
         }
         const auto found = functions_.find(segment.callee);

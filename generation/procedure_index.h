@@ -19,16 +19,21 @@ namespace zeilwerk {
 
 class ProcedureIndex {
 public:
-    // A piece of the Sub's text: a run of the store, or a call of a function.
-    struct Segment {
+    // A run of the store, and the lines of the halves of surrogate pairs it begins or ends
+    // with (0: none), which the runs around it must complete.
+    struct Run {
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
+        std::uint64_t lowAtStart = 0;
+        std::uint64_t highAtEnd = 0;
+    };
+    // A piece of the Sub's text: a run of the store, or a call of a function.
+    struct Segment {
+        Run run;
         std::string callee; // the function's folded name; empty for a run
         std::string calleeAsWritten; // UTF-8, for a message
         std::uint64_t line = 0; // of the call
     };
-    // A run of the store: its offset and length.
-    using Run = std::pair<std::uint64_t, std::uint64_t>;
 
     bool subChosen() const { return chosen_.has_value(); }
 
@@ -39,8 +44,8 @@ public:
     // The Sub that qualifies, read whole. True when the functions it calls are all read.
     bool chooseSub(std::vector<Segment> segments);
 
-    // A function read whole, its text being `length` bytes at `offset`, or one that builds no
-    // string, for `refusal`. True when it was the last one the Sub wants.
+    // A function read whole, its text being `text`, or one that builds no string, for
+    // `refusal`. True when it was the last one the Sub wants.
     bool addFunction(const std::string& key, Run text, std::optional<ExtractionError> refusal);
 
     // A Sub that declared its string first and then did something else: of these, the one

@@ -83,7 +83,9 @@ void Session::convert(std::string_view name, const ConversionOptions& options,
             encoding = check->choice();
     }
     report(progress, 0);
-    ProcedureWriter writer(name, receiver, pieceSize, options.maxLineLength, encoding);
+    ConversionOptions decided = options;
+    decided.encoding = encoding;
+    ProcedureWriter writer(name, receiver, pieceSize, decided);
     open_->input.readInto(writer, reportReading(open_->input.size(), progress));
 }
 

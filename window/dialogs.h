@@ -2,6 +2,7 @@
 
 // The modal dialogs of the window. The program shows Qt's; tests put answers in their place.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,16 +15,19 @@ struct OpenFileRequest {
     bool mustExist = true;
 };
 
-// A prompt with an empty entry field and one check box.
+// A prompt with an empty entry field and check boxes under it.
+struct CheckBox {
+    QString caption;
+    bool checked = false;
+};
 struct TextRequest {
     QString title;
     QString message;
-    QString checkCaption;
-    bool checked = false;
+    QList<CheckBox> checks;
 };
 struct TextAnswer {
     QString text; // empty on cancel
-    bool checked = false; // the box as it was left
+    QList<bool> checked; // each box as it was left
 };
 
 // A question with two answers and "Abbrechen": the first answer is the default (Return);

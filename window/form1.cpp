@@ -61,6 +61,9 @@ private:
 };
 
 constexpr std::size_t editorLineLength = zeilwerk::ProcedureWriter::editorLineLength;
+// The largest procedure, for "Große Texte in Teile gliedern": VBA refuses one whose compiled
+// code exceeds 64 KB, which cannot be known from the text; half of that is kept in hand.
+constexpr std::size_t procedureSize = 32768;
 
 std::string cannotConvert(const QString& shownFile)
 {
@@ -185,6 +188,7 @@ void Form1::FileinString(const std::filesystem::path& Datei)
     const std::string name = askName();
     zeilwerk::ConversionOptions options;
     options.maxLineLength = splitLines_ ? editorLineLength : 0;
+    options.maxProcedureSize = inParts_ ? procedureSize : 0;
     if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(*session, shownFile))
         options.encoding = *encoding;
     else
@@ -259,8 +263,10 @@ std::string Form1::askName()
     while (true) {
         const TextAnswer answer = dialogs_.askText(this,
             { text::applicationTitle.toString(), text::namePrompt.toString(),
-                text::splitLinesCaption.toString().arg(editorLineLength), splitLines_ });
-        splitLines_ = answer.checked;
+                { { text::splitLinesCaption.toString().arg(editorLineLength), splitLines_ },
+                    { text::partsCaption.toString(), inParts_ } } });
+        splitLines_ = answer.checked.value(0);
+        inParts_ = answer.checked.value(1);
         const std::string typed = answer.text.toStdString(); // UTF-8
         // A blank name is asked for again; nothing of a name is changed silently.
         if (const zeilwerk::NameCheck check = zeilwerk::checkTypedName(typed, page)) {
@@ -269,8 +275,14 @@ std::string Form1::askName()
             continue;
         }
         const std::string name = zeilwerk::procedureName(typed, page);
-        if (splitLines_ && !zeilwerk::ProcedureWriter::headerFits(name, editorLineLength)) {
-            showError(zeilwerk::fill(zeilwerk::message::nameTooLongForLines,
+        // With lines kept short, the header lines must fit, a part's too.
+        using zeilwerk::ProcedureWriter;
+        const bool headerFits = ProcedureWriter::headerFits(name, editorLineLength);
+        const bool partLinesFit
+            = !inParts_ || ProcedureWriter::partLinesFit(name, procedureSize, editorLineLength);
+        if (splitLines_ && !(headerFits && partLinesFit)) {
+            showError(zeilwerk::fill(headerFits ? zeilwerk::message::nameTooLongForPartLines
+                                                : zeilwerk::message::nameTooLongForLines,
                           { std::to_string(editorLineLength) })
                 + std::string(text::message::shorterNameOrLongLines));
             continue;

@@ -69,5 +69,6 @@ private:
     zeilwerk::HeldText Inhalt_;
     BusyWork* busy_ = nullptr; // the long work under way, if any
     bool closeWhenDone_ = false;
-    bool splitLines_ = false; // the prompt's check box, as it was left
+    bool splitLines_ = false; // the prompt's check boxes, as they were left
+    bool inParts_ = false;
 };

@@ -5,12 +5,32 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// A check box that its access key toggles at once, where Qt's own shows a press first and
+// toggles it a moment later: Return right after Alt+G finds the box as the user set it.
+class CheckBoxOfItsKey : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return QCheckBox::event(event);
+        setFocus(Qt::ShortcutFocusReason);
+        click();
+        return true;
+    }
+};
+} // namespace
 
 QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request)
 {
@@ -35,20 +55,27 @@ TextAnswer QtDialogs::askText(QWidget* parent, const TextRequest& request)
     label->setWordWrap(true);
     auto* entry = new QLineEdit(&dialog);
     entry->setObjectName(QStringLiteral("entry"));
-    auto* box = new QCheckBox(request.checkCaption, &dialog);
-    box->setObjectName(QStringLiteral("check"));
-    box->setChecked(request.checked);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     label->setBuddy(entry);
     layout->addWidget(label);
     layout->addWidget(entry);
-    layout->addWidget(box);
+    QList<QCheckBox*> boxes;
+    for (const CheckBox& check : request.checks) {
+        auto* box = new CheckBoxOfItsKey(check.caption, &dialog);
+        box->setObjectName(QStringLiteral("check%1").arg(boxes.size() + 1));
+        box->setChecked(check.checked);
+        layout->addWidget(box);
+        boxes << box;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     entry->setFocus();
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    return { accepted ? entry->text() : QString(), box->isChecked() };
+    TextAnswer answer { accepted ? entry->text() : QString(), {} };
+    for (const QCheckBox* box : boxes)
+        answer.checked << box->isChecked();
+    return answer;
 }
 
 Answer QtDialogs::ask(QWidget* parent, const Question& question)

@@ -22,6 +22,8 @@ inline constexpr QStringView namePrompt
 // %1 the editor's longest line.
 inline constexpr QStringView splitLinesCaption
     = u"Lange Zeilen &teilen (VB-Editor: höchstens %1 Zeichen)";
+inline constexpr QStringView partsCaption
+    = u"&Große Texte in Teile gliedern (VBA: höchstens 64 KB je Prozedur)";
 inline constexpr QStringView checking = u"Die Datei „%1“ wird geprüft …";
 // The question whether a file that is valid UTF-8 is read so: %1 the file, %2 and %3 its
 // first line with a character above 7F, read each way.

@@ -744,6 +744,76 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
     EXPECT_EQ(read(work / "files" / "alt.txt"), "alt");
 }
 
+// Texts too large for one procedure go into parts; line ends stay as they stand where asked;
+// both come back through --extract.
+TEST_F(CommandLine, WritesLargeTextsInPartsAndKeepsLineEnds)
+{
+    file("drei.txt", "Zeile 1\r\nZeile 2\r\nZeile 3");
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "Zeile " + std::to_string(i) + "\r\n";
+    file("viele.txt", many);
+    file("enden.txt", "a\r\nb\nc\rd\n");
+    file("alt.bas", "alt");
+    const std::string tooMany
+        = "zeilwerk-cli: Der Text ist zu groß für Prozeduren von höchstens 200 Byte: „Hilfe“ kann "
+          "höchstens 5 Teile aufrufen, und in sie passen nur die ersten 15 Zeilen des Textes.\n";
+    const struct {
+        std::string script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "\"$CLI\" --name Hilfe --max-procedure-size 1000 hilfe.txt", 0, hilfe, "" },
+        { "\"$CLI\" --name Hilfe --max-procedure-size=144 drei.txt | tee teile.bas | \"$CLI\" "
+          "--extract && grep -c '^End Function' teile.bas",
+            0, "Zeile 1\r\nZeile 2\r\nZeile 33\n", "" },
+        { "\"$CLI\" --name Hilfe --max-procedure-size 128 drei.txt", 2, "",
+            "zeilwerk-cli: Die Prozedurgröße 128 ist zu klein: Für „Hilfe“ müssen es mindestens "
+            "129 Byte sein, so groß wird ein Teil mit der Anweisung für ein Zeichen, das nicht "
+            "geteilt werden kann, und die Prozedur, die zwei Teile aufruft."
+                + wrongCall },
+        { "\"$CLI\" --name Hilfe --encoding utf-8 --max-procedure-size 132 drei.txt", 2, "",
+            "zeilwerk-cli: Die Prozedurgröße 132 ist zu klein: Für „Hilfe“ müssen es mindestens "
+            "133 Byte sein, so groß wird ein Teil mit der Anweisung für ein Zeichen, das nicht "
+            "geteilt werden kann, und die Prozedur, die zwei Teile aufruft."
+                + wrongCall },
+        // More parts than fit: a file stays as it was, a stream keeps the parts.
+        { "\"$CLI\" --name Hilfe --max-procedure-size 200 --output alt.bas viele.txt; "
+          "status=$?; cat alt.bas; exit $status",
+            1, "alt", tooMany },
+        { "\"$CLI\" --name Hilfe --max-procedure-size 200 viele.txt | grep -c '^End Function'", 0,
+            "5\n", tooMany },
+        { "\"$CLI\" --name " + std::string(253, 'N') + " --max-procedure-size 100000 drei.txt", 2,
+            "",
+            "zeilwerk-cli: Der Name der Prozedur „" + std::string(253, 'N')
+                + "“ ist zu lang für Teile: Mit „_“ und der Nummer des Teils hätte ihr Name mehr "
+                  "als 255 Zeichen."
+                + wrongCall },
+        { "\"$CLI\" --name Hilfe --max-line-length 36 --max-procedure-size 1000 drei.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur ist zu lang für Zeilen von höchstens 36 Zeichen, "
+            "wenn die Prozedur in Teile gegliedert wird: Die Zeilen „Private Function NAME_1 () "
+            "As String“ und „msg = msg + NAME_1()“ können nicht geteilt werden."
+                + wrongCall },
+        // Line ends kept: the input comes back byte for byte.
+        { "\"$CLI\" --name X --keep-line-ends enden.txt | \"$CLI\" --extract | cmp - enden.txt", 0,
+            "", "" },
+        { "\"$CLI\" --name X --keep-line-ends --max-procedure-size 133 --encoding utf-8 enden.txt "
+          "| \"$CLI\" --extract | cmp - enden.txt",
+            0, "", "" },
+        { "\"$CLI\" --extract --keep-line-ends hilfe.bas", 2, "",
+            "zeilwerk-cli: „--keep-line-ends“ passt nicht zu --extract." + wrongCall },
+        { "\"$CLI\" --extract --max-procedure-size 1000 hilfe.bas", 2, "",
+            "zeilwerk-cli: „--max-procedure-size“ passt nicht zu --extract." + wrongCall },
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+}
+
 // The manual page says all that --help says: every option and every exit status.
 TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
 {

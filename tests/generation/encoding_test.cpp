@@ -22,9 +22,8 @@ std::string converted(const std::vector<std::string>& pieces, Encoding encoding,
     std::size_t limit = 0, std::string* written = nullptr)
 {
     std::string text;
-    ProcedureWriter writer(
-        "P", [&](std::string& b, std::size_t n) { text.append(b, 0, n); },
-        ProcedureWriter::minimumFlushSize, limit, encoding);
+    ProcedureWriter writer("P", [&](std::string& b, std::size_t n) { text.append(b, 0, n); },
+        ProcedureWriter::minimumFlushSize, { .maxLineLength = limit, .encoding = encoding });
     try {
         for (const std::string& piece : pieces)
             writer.write(piece);

@@ -19,9 +19,10 @@ std::string procedure(
     const std::string& input, std::size_t limit, Encoding encoding = Encoding::windows1252)
 {
     std::string text;
-    zeilwerk::ProcedureWriter writer(
-        "Hilfe", [&](std::string& b, std::size_t n) { text.append(b, 0, n); },
-        zeilwerk::ProcedureWriter::minimumFlushSize, limit, encoding);
+    zeilwerk::ProcedureWriter writer("Hilfe",
+        [&](std::string& b, std::size_t n) { text.append(b, 0, n); },
+        zeilwerk::ProcedureWriter::minimumFlushSize,
+        { .maxLineLength = limit, .encoding = encoding });
     writer.write(input);
     writer.finish();
     return text;

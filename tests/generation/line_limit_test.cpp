@@ -17,9 +17,8 @@ std::string limited(std::string_view input, std::size_t maxLineLength, std::size
     std::size_t flushSize = 4096)
 {
     std::string text;
-    ProcedureWriter writer(
-        "P", [&](std::string& b, std::size_t n) { text.append(b, 0, n); }, flushSize,
-        maxLineLength);
+    ProcedureWriter writer("P", [&](std::string& b, std::size_t n) { text.append(b, 0, n); },
+        flushSize, { .maxLineLength = maxLineLength });
     for (std::size_t at = 0; at < input.size(); at += split ? split : input.size())
         writer.write(input.substr(at, split ? split : input.size()));
     writer.finish();

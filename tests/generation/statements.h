@@ -5,6 +5,7 @@
 #include "zeilwerk/windows1252.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,10 @@ inline std::string joinedLines(const std::string& input)
     return joined;
 }
 
-// What the statements build in msg, as Visual Basic would run them.
-inline std::u16string evaluate(const std::vector<std::string>& lines)
+// What the statements build in msg, as Visual Basic would run them, with the texts that the
+// functions of `functions` give back for their calls.
+inline std::u16string evaluate(const std::vector<std::string>& lines,
+    const std::map<std::string, std::u16string>& functions = {})
 {
     std::u16string msg;
     const std::string start = "  msg = msg + ";
@@ -94,6 +97,16 @@ inline std::u16string evaluate(const std::vector<std::string>& lines)
             } else if (rest.starts_with("vbCrLf")) {
                 msg += u"\r\n";
                 rest.remove_prefix(6);
+            } else if (rest.starts_with("vbLf") || rest.starts_with("vbCr")) {
+                msg += rest.starts_with("vbLf") ? u"\n" : u"\r";
+                rest.remove_prefix(4);
+            } else if (const std::size_t call = rest.find("()");
+                       rest.front() != '"' && call != rest.npos && call < rest.find(' ')) {
+                const auto function = functions.find(std::string(rest.substr(0, call)));
+                EXPECT_NE(function, functions.end()) << line;
+                if (function != functions.end())
+                    msg += function->second;
+                rest.remove_prefix(call + 2);
             } else {
                 EXPECT_EQ(rest.front(), '"') << line;
                 const std::size_t close = rest.find('"', 1);
@@ -107,6 +120,69 @@ inline std::u16string evaluate(const std::vector<std::string>& lines)
         }
     }
     return msg;
+}
+
+// One procedure of a text: its header line, the lines between it and its closing line, and
+// its size from its header through the CR LF after its closing line.
+struct Procedure {
+    std::string header;
+    std::vector<std::string> body;
+    std::size_t size = 0;
+};
+
+// The procedures of a text, in order; between two of them stands one empty line.
+inline std::vector<Procedure> procedures(const std::string& text)
+{
+    std::vector<Procedure> found;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        Procedure procedure;
+        const std::size_t start = at;
+        std::size_t end = text.find("\r\n", at);
+        procedure.header = text.substr(at, end - at);
+        at = end + 2;
+        while (true) {
+            end = text.find("\r\n", at);
+            EXPECT_NE(end, text.npos);
+            if (end == text.npos)
+                return found;
+            const std::string line = text.substr(at, end - at);
+            at = end + 2;
+            if (line == "End Sub" || line == "End Function")
+                break;
+            procedure.body.push_back(line);
+        }
+        procedure.size = at - start;
+        found.push_back(procedure);
+        if (at < text.size()) {
+            EXPECT_EQ(text.compare(at, 2, "\r\n"), 0) << "no empty line between procedures";
+            at += 2;
+        }
+    }
+    return found;
+}
+
+// What the Sub at the end of a text builds, with the functions before it, as Visual Basic
+// would run them: each function declares msg, builds its text and gives it back.
+inline std::u16string evaluateText(const std::string& text)
+{
+    std::map<std::string, std::u16string> functions;
+    const std::vector<Procedure> all = procedures(text);
+    for (const Procedure& procedure : all) {
+        EXPECT_EQ(procedure.body.front(), "  Dim msg As String");
+        std::vector<std::string> statements(procedure.body.begin() + 1, procedure.body.end());
+        if (procedure.header.starts_with("Private Sub "))
+            return evaluate(statements, functions);
+        const std::string start = "Private Function ";
+        const std::string name
+            = procedure.header.substr(start.size(), procedure.header.size() - start.size() - 13);
+        EXPECT_EQ(procedure.header, start + name + " () As String");
+        EXPECT_EQ(statements.back(), "  " + name + " = msg");
+        statements.pop_back();
+        functions[name] = evaluate(statements, functions);
+    }
+    ADD_FAILURE() << "no Sub";
+    return {};
 }
 
 } // namespace test

@@ -141,4 +141,34 @@ xdotool key Return
 no_window Zeilwerk
 copy_and_compare "$main" "a UTF-8 file read as UTF-8"
 close_with_alt_e "$main"
+
+# A text too large for one procedure, with "Große Texte in Teile gliedern" (Alt+G): parts
+# of at most 32768 bytes and the Sub that joins them, in the clipboard.
+for i in $(seq 2000); do printf 'Zeile %d mit "Anf\xfchrungszeichen"\r\n' "$i"; done > "$work/gross.txt"
+printf '' | xclip -selection clipboard
+start "$work/gross.txt"
+main=$(window Quellfass)
+prompt=$(window Zeilwerk)
+focus "$prompt" || fail "the name prompt is gone"
+xdotool type --delay 10 "Hilfe"
+xdotool key --clearmodifiers alt+g
+xdotool key Return
+no_window Zeilwerk
+for _ in $(seq 30); do
+    focus "$main" || fail "the main window is gone"
+    xdotool key --clearmodifiers alt+a
+    for _ in $(seq 20); do
+        xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
+        grep -q "^End Sub" "$work/clipboard.txt" && break 2
+        sleep 0.1
+    done
+done
+head -n 1 "$work/clipboard.txt" | grep -q '^Private Function Hilfe_1 () As String' ||
+    fail "the large text is not in parts: $(head -n 1 "$work/clipboard.txt")"
+grep -q '^  msg = msg + Hilfe_3()' "$work/clipboard.txt" || fail "the Sub does not join the parts"
+# The clipboard holds UTF-8; the procedure's bytes are Windows-1252.
+iconv -f UTF-8 -t WINDOWS-1252 "$work/clipboard.txt" |
+    awk 'BEGIN { RS = "\r\n\r\n" } length($0) + 2 > 32768 { exit 1 }' ||
+    fail "a procedure is larger than 32768 bytes"
+close_with_alt_e "$main"
 echo "1 passed, 0 failed"

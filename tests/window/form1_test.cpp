@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "held_text.h"
 #include "reading_question.h"
+#include "zeilwerk/extraction.h"
 #include "zeilwerk/in_memory.h"
 #include "zeilwerk/messages.h"
 
@@ -41,9 +42,14 @@ struct ScriptedDialogs : Dialogs {
         calls << QStringLiteral("Name");
         askedTitle = request.title;
         askedMessage = request.message;
-        checkCaption = request.checkCaption;
-        checkShown << request.checked;
-        const bool checked = checks.isEmpty() ? request.checked : checks.takeFirst();
+        checkCaptions.clear();
+        QList<bool> shown;
+        for (const CheckBox& check : request.checks) {
+            checkCaptions << check.caption;
+            shown << check.checked;
+        }
+        checkShown << shown;
+        const QList<bool> checked = checks.isEmpty() ? shown : checks.takeFirst();
         return { names.isEmpty() ? QStringLiteral("Ersatz") : names.takeFirst(), checked };
     }
     Answer ask(QWidget*, const Question& question) override
@@ -58,9 +64,10 @@ struct ScriptedDialogs : Dialogs {
         errorTitle = title;
         errors << message;
     }
-    QString askedTitle, askedMessage, errorTitle, checkCaption;
-    QList<bool> checks; // how the user leaves the prompt's check box
-    QList<bool> checkShown; // how the prompt showed it
+    QString askedTitle, askedMessage, errorTitle;
+    QStringList checkCaptions;
+    QList<QList<bool>> checks; // how the user leaves the prompt's check boxes
+    QList<QList<bool>> checkShown; // how the prompt showed them
     QList<Answer> answers;
     Question asked;
 };
@@ -325,32 +332,73 @@ private slots:
     {
         Form1 form(dialogs);
         const QString path = file("lang.txt", QByteArray(3000, 'x'));
-        dialogs.checks = { true };
+        dialogs.checks = { { true, false } };
         convert(form, path, QStringLiteral("Lang"));
-        QCOMPARE(dialogs.checkCaption,
-            QStringLiteral("Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)"));
+        QCOMPARE(dialogs.checkCaptions,
+            QStringList({ "Lange Zeilen &teilen (VB-Editor: höchstens 1023 Zeichen)",
+                "&Große Texte in Teile gliedern (VBA: höchstens 64 KB je Prozedur)" }));
         const QStringList split = qt(form.Inhalt()).split(QStringLiteral("\r\n"));
         QCOMPARE(split.size(), 8); // header, declaration, three pieces, End Sub, ""
         for (const QString& line : split)
             QVERIFY(line.size() <= 1023);
 
         // Still on at the next prompt; a header the limit cannot hold is said, and asked again.
-        dialogs.checks = { true, true };
+        dialogs.checks = { { true, false }, { true, false } };
         dialogs.names = { QString(1020, 'N'), QStringLiteral("Lang") };
         dialogs.files = { path };
         command(form, 1)->click();
-        QCOMPARE(dialogs.checkShown, QList<bool>({ false, true, true }));
+        QCOMPARE(dialogs.checkShown,
+            QList<QList<bool>>({ { false, false }, { true, false }, { true, false } }));
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(dialogs.errors.first().startsWith(
             QStringLiteral("Der Name der Prozedur ist zu lang für Zeilen von höchstens 1023")));
         // The answer that gave the name was the one with the box on: split again.
         QCOMPARE(qt(form.Inhalt()).count(QStringLiteral("\r\n")), 7);
 
-        dialogs.checks = { false };
+        dialogs.checks = { { false, false } };
         dialogs.names = { QStringLiteral("Lang") };
         dialogs.files = { path };
         command(form, 1)->click();
         QCOMPARE(qt(form.Inhalt()).count(QStringLiteral("\r\n")), 4);
+    }
+
+    // Large texts in parts of at most 32768 bytes while the second box is on, kept as it was
+    // left; with lines kept short too, a part's own lines must fit.
+    void writesLargeTextsInPartsWhileTheBoxIsOn()
+    {
+        Form1 form(dialogs);
+        QByteArray content;
+        for (int i = 0; i < 3000; ++i)
+            content
+                += "Zeile mit \"Anf\xFChrungszeichen\" Nummer " + QByteArray::number(i) + "\r\n";
+        const QString path = file("gross.txt", content);
+        dialogs.checks = { { false, true } };
+        convert(form, path, QStringLiteral("Gross"));
+        const std::string text(form.Inhalt());
+        QVERIFY(text.starts_with("Private Function Gross_1 () As String\r\n"));
+        // Each procedure from its header through the CR LF after its closing line.
+        int procedures = 0;
+        for (std::size_t start = 0; start < text.size(); ++procedures) {
+            const std::size_t closing = text.find("\r\nEnd ", start);
+            const std::size_t end = text.find("\r\n", closing + 2) + 2;
+            QVERIFY(end - start <= 32768);
+            start = end + 2; // past the empty line between two
+        }
+        QVERIFY(procedures > 4);
+        QByteArray back = content;
+        back.chop(2); // the text ends without a line end
+        QCOMPARE(QByteArray::fromStdString(zeilwerk::extractedText(text)), back);
+
+        dialogs.checks = { { true, true }, { true, true } };
+        dialogs.names = { QString(1000, 'N'), QStringLiteral("Gross") };
+        dialogs.files = { path };
+        command(form, 1)->click();
+        QCOMPARE(dialogs.checkShown.last(), QList<bool>({ true, true }));
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY2(dialogs.errors.first().contains(
+                     QStringLiteral("wenn die Prozedur in Teile gegliedert wird")),
+            qPrintable(dialogs.errors.first()));
+        QVERIFY(form.Inhalt().starts_with("Private Function Gross_1 () As String"));
     }
 
     void buttonsAreNeverSmallerThanTheirCaptions()

@@ -77,26 +77,30 @@ private slots:
     void askTextGivesTheTextAndTheBox()
     {
         QtDialogs dialogs;
+        const QList<CheckBox> boxes
+            = { { "Lange Zeilen &teilen", false }, { "&Große Texte in Teile gliedern", false } };
         answerWhenShown([](QWidget* prompt) {
             QTest::keyClicks(prompt->findChild<QLineEdit*>(), QStringLiteral("Hilfe"));
             // An access key presses its button visibly: the box changes a moment later.
             QTest::keyClick(prompt->windowHandle(), Qt::Key_T, Qt::AltModifier);
-            QTRY_VERIFY(prompt->findChild<QCheckBox*>()->isChecked());
+            QTRY_VERIFY(prompt->findChild<QCheckBox*>("check1")->isChecked());
+            QTest::keyClick(prompt->windowHandle(), Qt::Key_G, Qt::AltModifier);
+            QTRY_VERIFY(prompt->findChild<QCheckBox*>("check2")->isChecked());
             QTest::keyClick(prompt->findChild<QLineEdit*>(), Qt::Key_Return);
         });
-        TextAnswer answer
-            = dialogs.askText(nullptr, { "Zeilwerk", "Name?", "Lange Zeilen &teilen", false });
+        TextAnswer answer = dialogs.askText(nullptr, { "Zeilwerk", "Name?", boxes });
         QCOMPARE(answer.text, QStringLiteral("Hilfe"));
-        QVERIFY(answer.checked);
+        QCOMPARE(answer.checked, QList<bool>({ true, true }));
 
         // Cancelled: no text, the box as it was left.
         answerWhenShown([](QWidget* prompt) {
             QTest::keyClicks(prompt->findChild<QLineEdit*>(), QStringLiteral("weg"));
             QTest::keyClick(prompt, Qt::Key_Escape);
         });
-        answer = dialogs.askText(nullptr, { "Zeilwerk", "Name?", "Lange Zeilen &teilen", true });
+        answer = dialogs.askText(nullptr,
+            { "Zeilwerk", "Name?", { { "Lange Zeilen &teilen", true }, { "&Groß", false } } });
         QVERIFY(answer.text.isEmpty());
-        QVERIFY(answer.checked);
+        QCOMPARE(answer.checked, QList<bool>({ true, false }));
     }
 
     // Every box that shows a name, a path or a file's content shows it as plain text, and
@@ -152,7 +156,7 @@ private slots:
             else if (kind == QLatin1String("error"))
                 dialogs.showError(nullptr, "Zeilwerk", message);
             else
-                dialogs.askText(nullptr, { "Zeilwerk", message, "&Teilen", false });
+                dialogs.askText(nullptr, { "Zeilwerk", message, { { "&Teilen", false } } });
         }
         QVERIFY2(found, "no label shows the whole message");
         QCOMPARE(format, Qt::PlainText);

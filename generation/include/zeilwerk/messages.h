@@ -27,6 +27,10 @@ inline constexpr std::string_view blankName
 inline constexpr std::string_view nameTooLongForLines
     = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen: Die Kopfzeile "
       "„Private Sub NAME ()“ kann nicht geteilt werden.";
+inline constexpr std::string_view nameTooLongForPartLines
+    = "Der Name der Prozedur ist zu lang für Zeilen von höchstens %1 Zeichen, wenn die "
+      "Prozedur in Teile gegliedert wird: Die Zeilen „Private Function NAME_1 () As String“ "
+      "und „msg = msg + NAME_1()“ können nicht geteilt werden.";
 inline constexpr std::string_view notVisualBasicName
     = "„%1“ ist kein Visual-Basic-Name: Ein Name beginnt mit einem Buchstaben, dem nur "
       "Buchstaben, Ziffern und „_“ folgen, und ist höchstens %2 Zeichen lang.";
@@ -56,6 +60,15 @@ inline constexpr std::string_view standardInputNotUtf8
 inline constexpr std::string_view outOfMemory
     = "Die Datei „%1“ ist zu groß: Der Arbeitsspeicher reicht für den Text der Prozedur nicht "
       "aus.";
+
+// A text too large for the procedures: %1 the largest size, %2 the procedure's name, %3 how
+// many parts it can call, %4 how many lines of the text fit into them.
+inline constexpr std::string_view tooManyParts
+    = "Der Text ist zu groß für Prozeduren von höchstens %1 Byte: „%2“ kann höchstens %3 Teile "
+      "aufrufen, und in sie passen nur die ersten %4 Zeilen des Textes.";
+inline constexpr std::string_view tooManyPartsForOneLine
+    = "Der Text ist zu groß für Prozeduren von höchstens %1 Byte: „%2“ kann höchstens %3 Teile "
+      "aufrufen, und in sie passt nicht einmal die erste Zeile des Textes.";
 
 // The conversion file, which has no name on Linux and a random one elsewhere: the messages
 // name its folder.

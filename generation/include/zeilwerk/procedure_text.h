@@ -24,6 +24,21 @@ namespace zeilwerk {
 class TextBuffer;
 class LineWriter;
 class Utf8Reader;
+class ProcedureParts;
+
+// What shapes the procedure text besides the name and the input.
+struct ConversionOptions {
+    // No line of the text longer than this without its CR LF; 0 for no limit.
+    std::size_t maxLineLength = 0;
+    // How the input's bytes are read.
+    Encoding encoding = Encoding::windows1252;
+    // Each line joined to the next by the line end it had (vbCrLf, vbLf, vbCr), and a final
+    // line end kept too; else every line joined by vbCrLf, none after the last.
+    bool keepLineEnds = false;
+    // No procedure larger than this many bytes: a larger text goes into parts (see
+    // ProcedureParts); 0 for one procedure however large.
+    std::size_t maxProcedureSize = 0;
+};
 
 // Writes the procedure text while the input arrives in pieces of any size.
 //
@@ -55,16 +70,19 @@ public:
     // Writes the header for `name` (taken as it is) and the declaration. The text goes to
     // `receiver` whenever about `flushSize` bytes are ready, and at finish().
     //
-    // With `maxLineLength` (0: none), no line of the text is longer than that many characters
-    // without its CR LF: a line of the input whose statement would be longer is written as
-    // several statements that each append the next piece of it, every one short enough to
-    // take the continuation too. The header must fit (see headerFits); a smaller length is
-    // raised to leastMaxLineLengthFor(encoding).
+    // With a line limit, no line of the text is longer than that many characters without
+    // its CR LF: a line of the input whose statement would be longer is written as several
+    // statements that each append the next piece of it, every one short enough to take the
+    // continuation too. The header must fit (see headerFits); a smaller length is raised to
+    // leastMaxLineLengthFor(encoding). With a procedure size, at least leastProcedureSize, the
+    // text goes into parts where it is larger (see ProcedureParts).
     //
     // Input read as UTF-8 that is not throws NotUtf8 from write() or finish(), after the text
-    // up to the line it is in has gone to the receiver.
+    // up to the line it is in has gone to the receiver (as far as it is written, where the
+    // text is held to see whether it fits one procedure). A text too large for the parts the
+    // joining Sub can call throws ConversionError, after the parts made so far have gone.
     ProcedureWriter(std::string_view name, Receiver receiver, std::size_t flushSize,
-        std::size_t maxLineLength = 0, Encoding encoding = Encoding::windows1252);
+        const ConversionOptions& options = {});
 
     // The whole text kept in memory, built in the memory of `reused` (a text taken earlier),
     // so that converting again needs no fresh memory; taken with takeText().
@@ -76,6 +94,15 @@ public:
 
     // True when the header line for `name` is at most `maxLineLength` characters long.
     static bool headerFits(std::string_view name, std::size_t maxLineLength);
+
+    // Procedures in parts: the least size that every input can be kept within, for `name`
+    // and where characters may become calls; the longest part name (NAME_k) that a size
+    // leads to, in bytes; and whether the lines of the parts and of the joining Sub are at
+    // most `maxLineLength` characters long.
+    static std::size_t leastProcedureSize(std::string_view name, Encoding encoding);
+    static std::size_t longestPartName(std::string_view name, std::size_t maxProcedureSize);
+    static bool partLinesFit(
+        std::string_view name, std::size_t maxProcedureSize, std::size_t maxLineLength);
 
     void write(std::string_view input);
 
@@ -92,8 +119,9 @@ public:
     std::string takeText();
 
 private:
-    void start(std::string_view name, std::size_t maxLineLength, Encoding encoding);
+    void start(std::string_view name, const ConversionOptions& options);
 
+    std::unique_ptr<ProcedureParts> parts_; // none for one procedure however large
     std::unique_ptr<TextBuffer> buffer_;
     std::unique_ptr<LineWriter> lines_;
     std::unique_ptr<Utf8Reader> reader_; // none for Windows-1252

@@ -8,6 +8,7 @@
 #include "zeilwerk/encoding.h"
 #include "zeilwerk/extraction.h"
 #include "zeilwerk/messages.h"
+#include "zeilwerk/procedure_text.h"
 #include "zeilwerk/text_receiver.h"
 
 #include <cstddef>
@@ -38,15 +39,6 @@ public:
 class Cancelled : public std::exception {
 public:
     const char* what() const noexcept override { return "cancelled"; }
-};
-
-struct ConversionOptions {
-    // No line of the text longer than this without its CR LF; 0 for no limit (see
-    // ProcedureWriter).
-    std::size_t maxLineLength = 0;
-    // How the input's bytes are read. Encoding::automatic looks at an input that can be read
-    // twice first (Session::lookAtEncoding), and decides while it streams in elsewhere.
-    Encoding encoding = Encoding::windows1252;
 };
 
 // The whole procedure text, held in its conversion file's pages where the system allows, so
@@ -88,9 +80,11 @@ public:
     std::optional<EncodingCheck> lookAtEncoding(Progress* progress = nullptr);
 
     // Writes the procedure `name` (taken as it is) for the input into `receiver`, piece by
-    // piece. Throws ConversionError for the input, NotUtf8Input for input read as UTF-8 that
-    // is not (after the text up into its line has gone to the receiver), Cancelled where
-    // `progress` said so; what the receiver throws passes through.
+    // piece. Encoding::automatic looks at an input that can be read twice first
+    // (lookAtEncoding), and decides while it streams in elsewhere. Throws ConversionError for the
+    // input, NotUtf8Input for input read as UTF-8 that is not (after the text up into its line has
+    // gone to the receiver), Cancelled where `progress` said so; what the receiver throws passes
+    // through.
     void convert(std::string_view name, const ConversionOptions& options,
         const TextReceiver& receiver, Progress* progress = nullptr);
 

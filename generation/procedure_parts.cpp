@@ -1,0 +1,300 @@
+#include "procedure_parts.h"
+
+#include "pieces.h"
+#include "zeilwerk/messages.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace zeilwerk {
+
+using namespace pieces;
+
+namespace {
+// Where a statement too long for a part may be cut: inside a literal, after at least one of
+// its characters (the piece closes it, the next opens it again), or before the " + " that
+// joins two terms (the next piece begins with the second term).
+struct Cut {
+    std::size_t at;
+    bool inLiteral;
+};
+
+constexpr std::string_view join = " + ";
+
+// The last place in `statement` (without its CR LF) where a piece of at most `limit` bytes,
+// with its closing quote and CR LF, ends; none where no piece is that short.
+std::optional<Cut> lastCut(std::string_view statement, std::size_t limit)
+{
+    std::optional<Cut> best;
+    std::size_t i = statementStart.size();
+    while (i < statement.size() && i + lineEnd.size() <= limit) {
+        if (statement[i] == quote) {
+            const std::size_t close = statement.find(quote, i + 1);
+            const std::size_t contentEnd = close == statement.npos ? statement.size() : close;
+            // A piece cut after k bytes is the first k, the closing quote and CR LF.
+            if (limit >= lineEnd.size() + 1) {
+                const std::size_t k = std::min(contentEnd - 1, limit - lineEnd.size() - 1);
+                if (k >= i + 2)
+                    best = Cut { k, true };
+            }
+            if (close == statement.npos)
+                break;
+            i = close + 1;
+        } else {
+            // A call or a constant, up to the next join.
+            const std::size_t next = statement.find(join, i);
+            i = next == statement.npos ? statement.size() : next;
+        }
+        if (statement.compare(i, join.size(), join) == 0) {
+            // Not after an empty literal alone: the piece would hold no text.
+            if (i + lineEnd.size() <= limit && i > statementStart.size() + 2)
+                best = Cut { i, false };
+            i += join.size();
+        }
+    }
+    return best;
+}
+
+bool endsALine(std::string_view statement)
+{
+    for (const LineEndKind kind : { LineEndKind::crLf, LineEndKind::lf, LineEndKind::cr }) {
+        if (statement.ends_with(separatorFor(kind)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::size_t ProcedureParts::digits(std::size_t number)
+{
+    std::size_t count = 1;
+    for (; number >= 10; number /= 10)
+        ++count;
+    return count;
+}
+
+std::size_t ProcedureParts::subFixed(std::size_t name)
+{
+    return headerStart.size() + name + headerEnd.size() + declaration.size() + closingLine.size()
+        + 3 * lineEnd.size();
+}
+
+std::size_t ProcedureParts::partFixed(std::size_t name, std::size_t digits)
+{
+    const std::size_t partName = name + 1 + digits;
+    return functionHeaderStart.size() + partName + functionHeaderEnd.size() + declaration.size()
+        + returnStart.size() + partName + returnEnd.size() + functionClosingLine.size()
+        + 4 * lineEnd.size();
+}
+
+std::size_t ProcedureParts::callLine(std::size_t name, std::size_t k)
+{
+    return statementStart.size() + name + 1 + digits(k) + callOfPartEnd.size() + lineEnd.size();
+}
+
+std::size_t ProcedureParts::mostParts(std::size_t name, std::size_t size)
+{
+    std::size_t used = subFixed(name);
+    std::size_t parts = 0;
+    while (used + callLine(name, parts + 1) <= size) {
+        used += callLine(name, parts + 1);
+        ++parts;
+    }
+    return parts;
+}
+
+std::size_t ProcedureParts::leastSize(std::size_t name, std::size_t leastStatement)
+{
+    std::size_t size = subFixed(name) + callLine(name, 1) + callLine(name, 2);
+    while (mostParts(name, size) < 2
+        || partFixed(name, digits(mostParts(name, size))) + leastStatement + lineEnd.size() > size)
+        ++size;
+    return size;
+}
+
+ProcedureParts::ProcedureParts(
+    std::string_view name, std::size_t maxSize, std::size_t flushSize, TextReceiver receiver)
+    : name_(name)
+    , maxSize_(maxSize)
+    , flushSize_(flushSize)
+    , receiver_(std::move(receiver))
+    , most_(mostParts(name.size(), maxSize))
+    , room_(maxSize - partFixed(name.size(), digits(most_)))
+    , subStart_(headerStart.size() + name.size() + headerEnd.size() + declaration.size()
+          + 2 * lineEnd.size())
+{ }
+
+void ProcedureParts::take(std::string_view text)
+{
+    if (splitting_)
+        return place(text);
+    held_.append(text);
+    if (held_.size() <= maxSize_)
+        return;
+    // Too large for one Sub: its statements go into parts, from the first on.
+    splitting_ = true;
+    const std::string held = std::move(held_);
+    held_ = std::string();
+    place(std::string_view(held).substr(subStart_));
+}
+
+void ProcedureParts::place(std::string_view text)
+{
+    while (!text.empty() && !closed_) {
+        const std::size_t end = text.find('\n');
+        if (end == text.npos) {
+            pending_.append(text);
+            return cutLongStatement(false);
+        }
+        const std::string_view line = text.substr(0, end + 1);
+        text.remove_prefix(end + 1);
+        if (pending_.empty()) {
+            statementEnds(line);
+        } else {
+            pending_.append(line);
+            pending_.resize(pending_.size() - lineEnd.size());
+            cutLongStatement(true);
+        }
+    }
+}
+
+// A whole line of the one Sub: a statement, or its closing line.
+void ProcedureParts::statementEnds(std::string_view statement)
+{
+    if (statement.starts_with(closingLine)) {
+        closed_ = true;
+        return;
+    }
+    if (statement.size() > room_) {
+        pending_.assign(statement.substr(0, statement.size() - lineEnd.size()));
+        return cutLongStatement(true);
+    }
+    if (!partOpen_ || used_ + statement.size() > room_)
+        newPart();
+    emit(statement);
+}
+
+// Places what can be placed of the statement in pending_ (`complete`: it has ended): pieces
+// as long as it is too long for any part, then the rest, where it has ended. Each piece is
+// made from a window of what is left, so that the work stays linear however long the
+// statement is.
+void ProcedureParts::cutLongStatement(bool complete)
+{
+    std::size_t from = 0; // of pending_: what is placed already
+    std::string head; // what the next piece begins with, before pending_'s bytes from there
+    while (head.size() + (pending_.size() - from) + lineEnd.size() > room_) {
+        const std::string window = head + pending_.substr(from, room_);
+        std::optional<Cut> cut;
+        if (partOpen_ && room_ > used_)
+            cut = lastCut(window, room_ - used_);
+        if (!cut) {
+            newPart();
+            cut = lastCut(window, room_);
+            if (!cut)
+                throw std::logic_error("a part too small for any piece");
+        }
+        std::string piece = window.substr(0, cut->at);
+        if (cut->inLiteral)
+            piece += quote;
+        piece += lineEnd;
+        emit(piece);
+        from += cut->at + (cut->inLiteral ? 0 : join.size()) - head.size();
+        head = statementStart;
+        if (cut->inLiteral)
+            head += quote;
+        newPart();
+    }
+    pending_ = head + pending_.substr(from);
+    if (!complete)
+        return;
+    pending_ += lineEnd;
+    const std::string statement = std::move(pending_);
+    pending_.clear();
+    statementEnds(statement);
+}
+
+void ProcedureParts::emit(std::string_view statement)
+{
+    out(statement);
+    used_ += statement.size();
+    if (endsALine(statement))
+        ++linesPlaced_;
+}
+
+void ProcedureParts::newPart()
+{
+    if (partOpen_)
+        closePart();
+    if (part_ == most_) {
+        handOn();
+        throw ConversionError(
+            fill(linesPlaced_ == 0 ? message::tooManyPartsForOneLine : message::tooManyParts,
+                { std::to_string(maxSize_), name_, std::to_string(most_),
+                    std::to_string(linesPlaced_) }));
+    }
+    ++part_;
+    const std::string partName = name_ + partNumberStart + std::to_string(part_);
+    out(functionHeaderStart);
+    out(partName);
+    out(functionHeaderEnd);
+    out(lineEnd);
+    out(declaration);
+    out(lineEnd);
+    partOpen_ = true;
+    used_ = 0;
+}
+
+void ProcedureParts::closePart()
+{
+    out(returnStart);
+    out(name_ + partNumberStart + std::to_string(part_));
+    out(returnEnd);
+    out(lineEnd);
+    out(functionClosingLine);
+    out(lineEnd);
+    out(lineEnd); // the empty line before the next procedure
+    partOpen_ = false;
+}
+
+void ProcedureParts::finish()
+{
+    if (splitting_) {
+        if (partOpen_)
+            closePart();
+        out(headerStart);
+        out(name_);
+        out(headerEnd);
+        out(lineEnd);
+        out(declaration);
+        out(lineEnd);
+        for (std::size_t k = 1; k <= part_; ++k) {
+            out(statementStart);
+            out(name_ + partNumberStart + std::to_string(k));
+            out(callOfPartEnd);
+            out(lineEnd);
+        }
+        out(closingLine);
+        out(lineEnd);
+    } else {
+        out(held_);
+        held_.clear();
+    }
+    handOn();
+}
+
+void ProcedureParts::out(std::string_view bytes)
+{
+    out_.append(bytes);
+    if (out_.size() >= flushSize_)
+        handOn();
+}
+
+void ProcedureParts::handOn()
+{
+    if (out_.empty())
+        return;
+    receiver_(out_, out_.size());
+    out_.clear();
+}
+
+} // namespace zeilwerk
