@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +343,37 @@ int main(int argc, char** argv)
     printTurns("(j) --extract of (e)'s output against (e), per byte of the procedure", back, 1.0,
         "linear, like the conversion");
     std::printf("    peak memory %.1f MB\n", back.peakA);
+
+    // Large texts in parts: the largest text that procedures of 32768 bytes hold (the
+    // refusal of the whole 100 MB says how many of its lines fit), and 1 GB in parts of 1 MB,
+    // each against the same text without the option.
+    std::printf("\nLarge texts in parts, %d rounds in turn:\n", rounds);
+    const std::string refusal = ZEILWERK_CLI " --name Bench --max-procedure-size 32768 '"
+        + input.string() + "' 2>&1 >/dev/null";
+    std::size_t fittingLines = 0;
+    if (FILE* said = popen(refusal.c_str(), "r")) {
+        char message[1024] = {};
+        const std::size_t got = std::fread(message, 1, sizeof message - 1, said);
+        pclose(said);
+        const char* count = std::strstr(message, "die ersten ");
+        if (got > 0 && count)
+            fittingLines = std::strtoull(count + std::strlen("die ersten "), nullptr, 10);
+    }
+    std::size_t fittingEnd = 0;
+    for (std::size_t line = 0; line < fittingLines; ++line)
+        fittingEnd = ordinary.find('\n', fittingEnd) + 1;
+    const fs::path fitting = work / "fitting.txt";
+    std::ofstream(fitting, std::ios::binary) << ordinary.substr(0, fittingEnd);
+    for (const auto& [what, in, size] :
+        { std::tuple("(k) --max-procedure-size 32768", fitting, "32768"),
+            std::tuple("(k) --max-procedure-size 1048576, 1 GB", bigInput, "1048576") }) {
+        const Turns turns
+            = inTurn(cliTo(in, {}, { "--max-procedure-size", size }), copy, cliTo(in, {}), copy);
+        printTurns(what, turns, 1.0, "at most 1.1 against no limit");
+        std::printf("    %.1f MB in, peak memory %.1f MB (under 16 MB)\n", fs::file_size(in) / MB,
+            turns.peakA);
+    }
+    std::printf("    the largest text in 32768-byte parts: %zu lines of (a)\n", fittingLines);
 
 #ifdef ZEILWERK_WINDOW_BENCH
     // The window, offscreen, in a process of its own: its conversion against the command

@@ -34,13 +34,14 @@ inline constexpr std::string_view outputDanglingLink
 inline constexpr std::string_view inputIsOutput
     = "Die Eingabe ist zugleich die Ausgabe und würde überschrieben, während sie gelesen wird.";
 // Follow the message that names the line and the byte; their own first character is a blank.
+// %1 the input's code page as --encoding names it, %2 as people name it.
 inline constexpr std::string_view automaticChoiceBroken
     = " Die Eingabe wurde ab ihrem ersten Byte über 7F als UTF-8 gelesen (--encoding auto), "
-      "weil sie bis dahin gültiges UTF-8 war; mit --encoding windows-1252 oder --encoding "
+      "weil sie bis dahin gültiges UTF-8 war; mit --encoding %1 oder --encoding "
       "utf-8 ist die Lesart selbst zu wählen.";
 inline constexpr std::string_view byteOrderMarkChoiceBroken
     = " Die Eingabe wurde als UTF-8 gelesen (--encoding auto), weil sie mit der "
-      "Byte-Order-Mark beginnt; mit --encoding windows-1252 ist sie als Windows-1252 zu lesen.";
+      "Byte-Order-Mark beginnt; mit --encoding %1 ist sie als %2 zu lesen.";
 // Follows the message about a character that the text's code page lacks.
 inline constexpr std::string_view writeUtf8Instead
     = " Mit --encoding utf-8 wird der Text als UTF-8 geschrieben.";
@@ -58,9 +59,11 @@ inline constexpr std::string_view lineLengthNotANumber
 inline constexpr std::string_view lineLengthTooSmall
     = "Die Zeilenlänge %1 ist zu klein: Es müssen mindestens %2 Zeichen sein, so lang wird die "
       "Anweisung für ein einzelnes Anführungszeichen samt „ + vbCrLf“.";
+// %3 how the input is read and written (the option, or otherCodePage).
 inline constexpr std::string_view lineLengthTooSmallForCalls
-    = "Die Zeilenlänge %1 ist zu klein für --encoding %3: Es müssen mindestens %2 Zeichen "
+    = "Die Zeilenlänge %1 ist zu klein für %3: Es müssen mindestens %2 Zeichen "
       "sein, so lang wird die Anweisung für ein Zeichen als „ChrW$(65535)“ samt „ + vbCrLf“.";
+inline constexpr std::string_view otherCodePage = "eine Eingabe in %1 und eine Prozedur in %2";
 inline constexpr std::string_view sizeNotANumber
     = "„%1“ ist keine Größe; --max-procedure-size braucht eine ganze Zahl (Byte).";
 inline constexpr std::string_view sizeTooLarge = "Die Prozedurgröße %1 ist zu groß (höchstens %2).";
@@ -73,10 +76,14 @@ inline constexpr std::string_view nameTooLongForParts
     = "Der Name der Prozedur „%1“ ist zu lang für Teile: Mit „_“ und der Nummer des Teils "
       "hätte ihr Name mehr als %2 Zeichen.";
 inline constexpr std::string_view unknownEncoding
-    = "„%1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 oder auto.";
+    = "„%1“ ist keine Kodierung; --encoding nimmt utf-8, auto oder eine Codepage von "
+      "windows-1250 bis windows-1258 oder windows-874.";
+inline constexpr std::string_view unknownCodePage
+    = "„%1“ ist keine Codepage; --code-page nimmt 1250 bis 1258, 874 oder ascii.";
 inline constexpr std::string_view notWithExtract = "„%1“ passt nicht zu --extract.";
 inline constexpr std::string_view extractEncoding
-    = "Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, nicht als „%1“.";
+    = "Mit --extract wird der Text in einer Codepage oder als utf-8 geschrieben, nicht als "
+      "„%1“.";
 inline constexpr std::string_view lineLengthTooLarge
     = "Die Zeilenlänge %1 ist zu groß (höchstens %2).";
 

@@ -11,6 +11,8 @@
 #include "zeilwerk/procedure_name.h"
 #include "zeilwerk/session.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -132,12 +134,14 @@ void run(const Arguments& arguments, const zeilwerk::platform::ClosedStreams& cl
     Produce produce;
     if (arguments.action == Arguments::Action::extract) {
         produce = [&](const BackgroundWriter::Write& write) {
-            session.extract({ arguments.conversion.encoding, arguments.name }, write);
+            const zeilwerk::ConversionOptions& pages = arguments.conversion;
+            session.extract(
+                { pages.encoding, arguments.name, pages.inputPage, pages.codePage }, write);
         };
     } else {
         produce = [&](const BackgroundWriter::Write& write) {
             convertInBackground(session,
-                zeilwerk::procedureName(arguments.name, zeilwerk::CodePage::windows1252()),
+                zeilwerk::procedureName(arguments.name, *arguments.conversion.codePage),
                 arguments.conversion, write);
         };
     }
@@ -200,7 +204,13 @@ int main(int argc, char** argv)
             : error.reason == zeilwerk::Utf8Reason::byteOrderMark
             ? cli::message::byteOrderMarkChoiceBroken
             : std::string_view();
-        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(), std::string(why).c_str());
+        // The other reading is the input's code page.
+        const zeilwerk::CodePage& page = *parsed.arguments->conversion.inputPage;
+        std::string pageOption(page.name());
+        std::transform(pageOption.begin(), pageOption.end(), pageOption.begin(),
+            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::fprintf(stderr, "zeilwerk-cli: %s%s\n", error.what(),
+            zeilwerk::fill(why, { pageOption, page.name() }).c_str());
         return 1;
     } catch (const zeilwerk::ConversionError& error) {
         std::fprintf(stderr, "zeilwerk-cli: %s\n", error.what());

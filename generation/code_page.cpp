@@ -35,6 +35,7 @@ bool sameLetters(std::string_view a, std::string_view b)
 
 CodePage::CodePage(const CodePageTable& table)
     : table_(&table)
+    , latin1Above9F_(!isAscii())
 {
     std::size_t blocks = 0;
     for (unsigned byte = 0; byte < 0x100; ++byte) {
@@ -121,6 +122,50 @@ bool CodePage::isLetter(unsigned char byte) const
 std::string_view CodePage::utf8(unsigned char byte) const
 {
     return { utf8_[byte], utf8Size_[byte] };
+}
+
+std::size_t CodePage::utf8Size(std::string_view bytes) const
+{
+    std::size_t size = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        size += byte < 0x80 ? 1 : utf8Size_[byte];
+    }
+    return size;
+}
+
+char* CodePage::writeUtf8(std::string_view bytes, char* out) const
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            *out++ = c;
+        } else {
+            const std::string_view utf8 = this->utf8(byte);
+            out = std::copy(utf8.begin(), utf8.end(), out);
+        }
+    }
+    return out;
+}
+
+std::string CodePage::toUtf8(std::string_view bytes) const
+{
+    std::string out(utf8Size(bytes), '\0');
+    writeUtf8(bytes, out.data());
+    return out;
+}
+
+std::string CodePage::fromUtf8(std::string_view utf8) const
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = 0;
+        const int byte = decodeUtf8(utf8, pos, cp) ? byteOf(cp) : -1;
+        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    }
+    return out;
 }
 
 char32_t smallForm(char32_t cp)

@@ -26,13 +26,25 @@ std::string utf8Of(char32_t cp)
     char bytes[4];
     return std::string(bytes, putUtf8(cp, bytes));
 }
+
+std::string hexByte(unsigned char byte)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    return { digits[byte >> 4], digits[byte & 0xF] };
+}
 } // namespace
 
-ExtractedText::ExtractedText(Encoding output, const CodePage& page, TextStore& store)
-    : utf8Output_(output == Encoding::utf8)
-    , page_(page)
+ExtractedText::ExtractedText(const CodePage& source, const CodePage* output, TextStore& store)
+    : source_(source)
+    , output_(output)
     , store_(store)
-{ }
+{
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        outputByte_[byte - 0x80] = static_cast<std::int16_t>(
+            output && source.hasByte(b) ? output->byteOf(source.character(b)) : -1);
+    }
+}
 
 void ExtractedText::put(std::string_view bytes)
 {
@@ -47,17 +59,34 @@ void ExtractedText::literal(std::string_view bytes, std::uint64_t line)
 {
     if (utf8Source_)
         return utf8Literal(bytes, line);
-    if (!utf8Output_)
+    if (output_ == &source_ && !source_.isAscii())
         return put(bytes);
     while (!bytes.empty()) {
         const std::size_t ascii = findAboveAscii(bytes.data(), bytes.size());
         put(bytes.substr(0, ascii));
         bytes.remove_prefix(ascii);
         if (!bytes.empty()) {
-            put(page_.utf8(static_cast<unsigned char>(bytes.front())));
+            const auto byte = static_cast<unsigned char>(bytes.front());
+            if (!source_.hasByte(byte))
+                throw ExtractionError(
+                    Why::byteOutsideSourcePage, line, hexByte(byte), source_.name());
+            putSourceByte(byte, line);
             bytes.remove_prefix(1);
         }
     }
+}
+
+// A byte above 7F of the source's page, which has it.
+void ExtractedText::putSourceByte(unsigned char byte, std::uint64_t line)
+{
+    if (!output_)
+        return put(source_.utf8(byte));
+    const std::int16_t out = outputByte_[byte - 0x80];
+    if (out < 0)
+        throw ExtractionError(
+            Why::characterOutsideCodePage, line, std::string(source_.utf8(byte)), output_->name());
+    const char c = static_cast<char>(out);
+    put(std::string_view(&c, 1));
 }
 
 void ExtractedText::utf8Literal(std::string_view bytes, std::uint64_t line)
@@ -82,19 +111,22 @@ void ExtractedText::literalEnds(std::uint64_t line)
 
 void ExtractedText::putCharacter(char32_t cp, std::uint64_t line)
 {
-    if (utf8Output_)
+    if (!output_)
         return put(utf8Of(cp));
-    const int byte = page_.byteOf(cp);
+    const int byte = output_->byteOf(cp);
     if (byte < 0)
-        throw ExtractionError(Why::characterOutsideCodePage, line, utf8Of(cp));
+        throw ExtractionError(Why::characterOutsideCodePage, line, utf8Of(cp), output_->name());
     const char c = static_cast<char>(byte);
     put(std::string_view(&c, 1));
 }
 
-void ExtractedText::codePageByte(unsigned char byte, std::uint64_t)
+void ExtractedText::codePageByte(unsigned char byte, std::uint64_t line)
 {
-    if (utf8Output_ && byte >= 0x80)
-        return put(page_.utf8(byte));
+    if (byte >= 0x80 && !source_.hasByte(byte))
+        throw ExtractionError(
+            Why::chrOutsideSourcePage, line, std::to_string(byte), source_.name());
+    if (byte >= 0x80 && output_ != &source_)
+        return putSourceByte(byte, line);
     const char c = static_cast<char>(byte);
     put(std::string_view(&c, 1));
 }
@@ -108,10 +140,11 @@ void ExtractedText::unit(unsigned unit, std::uint64_t line)
 {
     const bool high = isHighSurrogate(unit);
     const bool low = isLowSurrogate(unit);
-    if (!utf8Output_) {
-        const int byte = high || low ? -1 : page_.byteOf(unit);
+    if (output_) {
+        const int byte = high || low ? -1 : output_->byteOf(unit);
         if (byte < 0)
-            throw ExtractionError(Why::outsideCodePage, line, std::to_string(unit));
+            throw ExtractionError(
+                Why::outsideCodePage, line, std::to_string(unit), output_->name());
         const char c = static_cast<char>(byte);
         return put(std::string_view(&c, 1));
     }
@@ -190,7 +223,9 @@ std::string ExtractedText::shown(std::string_view bytes) const
     std::string text;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text += byte < 0x80 ? std::string_view(&c, 1) : page_.utf8(byte);
+        text += byte < 0x80         ? std::string_view(&c, 1)
+            : source_.hasByte(byte) ? source_.utf8(byte)
+                                    : std::string_view("\uFFFD");
     }
     return text;
 }

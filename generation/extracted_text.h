@@ -1,9 +1,10 @@
 #pragma once
 
 // The text that the terms of a procedure build, in the output's encoding, on its way into
-// the store: literals in the source's encoding (a code page's bytes, or UTF-8), a code
-// page's bytes (Chr), UTF-16 units (ChrW), with the two halves of a surrogate pair joined.
-// What the output cannot hold throws ExtractionError with the line it stands on.
+// the store: literals in the source's encoding (its code page's bytes, or UTF-8), bytes of
+// the source's code page (Chr), UTF-16 units (ChrW), with the two halves of a surrogate pair
+// joined. What the output cannot hold, and a byte above 7F in a source read as ASCII, throws
+// ExtractionError with the line it stands on.
 
 #include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
@@ -18,9 +19,10 @@ namespace zeilwerk {
 
 class ExtractedText {
 public:
-    ExtractedText(Encoding output, const CodePage& page, TextStore& store);
+    // `output` is the output's code page, none for UTF-8.
+    ExtractedText(const CodePage& source, const CodePage* output, TextStore& store);
 
-    // The source's literals are UTF-8 from now on, not the code page's bytes.
+    // The source's literals are UTF-8 from now on, not its code page's bytes.
     void readUtf8Source() { utf8Source_ = true; }
 
     // How many bytes were taken so far: where the next one goes in the store.
@@ -55,11 +57,14 @@ public:
 private:
     void put(std::string_view bytes);
     void putCharacter(char32_t cp, std::uint64_t line);
+    void putSourceByte(unsigned char byte, std::uint64_t line);
     void utf8Literal(std::string_view bytes, std::uint64_t line);
     [[noreturn]] void loneHalf();
 
-    const bool utf8Output_;
-    const CodePage& page_;
+    const CodePage& source_;
+    const CodePage* output_; // none for UTF-8
+    // For each byte above 7F of the source's page: its byte in the output's page, or -1.
+    std::int16_t outputByte_[128];
     TextStore& store_;
     bool utf8Source_ = false;
     std::string out_; // taken, not yet in the store

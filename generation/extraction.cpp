@@ -101,7 +101,8 @@ class Extractor::Reading final : public VbTokens {
 public:
     Reading(const ExtractionOptions& options, TextStore& store)
         : target_(options.name)
-        , text_(options.output, CodePage::windows1252(), store)
+        , text_(*options.sourcePage,
+              options.output == Encoding::utf8 ? nullptr : options.outputPage, store)
         , store_(store)
         , scanner_(*this)
     { }

@@ -7,7 +7,8 @@ namespace zeilwerk {
 namespace {
 using Why = ExtractionError::Why;
 
-std::string messageOf(Why why, std::uint64_t line, const std::string& found)
+std::string messageOf(
+    Why why, std::uint64_t line, const std::string& found, std::string_view codePage)
 {
     const std::string at = std::to_string(line);
     switch (why) {
@@ -30,10 +31,13 @@ std::string messageOf(Why why, std::uint64_t line, const std::string& found)
     case Why::numberOutOfRange:
         return fill(message::extractNumberOutOfRange, { at, found });
     case Why::outsideCodePage:
-        return fill(message::extractOutsideCodePage, { at, found, "Windows-1252" });
+        return fill(message::extractOutsideCodePage, { at, found, codePage });
     case Why::characterOutsideCodePage:
-        return fill(
-            message::extractCharacterOutsideCodePage, { at, nameText(found), "Windows-1252" });
+        return fill(message::extractCharacterOutsideCodePage, { at, nameText(found), codePage });
+    case Why::byteOutsideSourcePage:
+        return fill(message::extractByteOutsideSourcePage, { at, found, codePage });
+    case Why::chrOutsideSourcePage:
+        return fill(message::extractChrOutsideSourcePage, { at, found, codePage });
     case Why::loneSurrogate:
         return fill(message::extractLoneSurrogate, { at, found });
     case Why::notUtf8:
@@ -45,8 +49,9 @@ std::string messageOf(Why why, std::uint64_t line, const std::string& found)
 }
 } // namespace
 
-ExtractionError::ExtractionError(Why why, std::uint64_t line, std::string found)
-    : ConversionError(messageOf(why, line, found))
+ExtractionError::ExtractionError(
+    Why why, std::uint64_t line, std::string found, std::string_view codePage)
+    : ConversionError(messageOf(why, line, found, codePage))
     , why(why)
     , line(line)
     , found(std::move(found))

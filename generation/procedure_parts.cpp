@@ -3,6 +3,7 @@
 #include "pieces.h"
 #include "zeilwerk/messages.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -55,13 +56,22 @@ std::optional<Cut> lastCut(std::string_view statement, std::size_t limit)
     return best;
 }
 
-bool endsALine(std::string_view statement)
+// How many of `statements`, whole, end a line of the text. Each ends in CR LF, and only
+// those that end in vbCrLf, vbLf or vbCr have an f or an r before it (the others a quote or
+// a bracket): one pass the compiler makes wide.
+std::uint64_t linesEndedIn(std::string_view statements)
 {
-    for (const LineEndKind kind : { LineEndKind::crLf, LineEndKind::lf, LineEndKind::cr }) {
-        if (statement.ends_with(separatorFor(kind)))
-            return true;
+    const char* const p = statements.data();
+    std::uint64_t count = 0;
+    // Counted in blocks whose count fits a byte, so that the wide pass adds bytes.
+    for (std::size_t block = 2; block < statements.size(); block += 255) {
+        const std::size_t end = std::min(statements.size(), block + 255);
+        unsigned char inBlock = 0;
+        for (std::size_t i = block; i < end; ++i)
+            inBlock += (p[i] == '\n') & ((p[i - 2] == 'f') | (p[i - 2] == 'r'));
+        count += inBlock;
     }
-    return false;
+    return count;
 }
 } // namespace
 
@@ -92,13 +102,19 @@ std::size_t ProcedureParts::callLine(std::size_t name, std::size_t k)
     return statementStart.size() + name + 1 + digits(k) + callOfPartEnd.size() + lineEnd.size();
 }
 
+// Calls of parts with numbers of the same width are as long: counted a width at a time.
 std::size_t ProcedureParts::mostParts(std::size_t name, std::size_t size)
 {
     std::size_t used = subFixed(name);
     std::size_t parts = 0;
-    while (used + callLine(name, parts + 1) <= size) {
-        used += callLine(name, parts + 1);
-        ++parts;
+    for (std::size_t first = 1; used < size; first *= 10) {
+        const std::size_t line = callLine(name, first);
+        const std::size_t fit = (size - used) / line;
+        const std::size_t ofWidth = 9 * first;
+        if (fit < ofWidth)
+            return parts + fit;
+        parts += ofWidth;
+        used += ofWidth * line;
     }
     return parts;
 }
@@ -141,6 +157,21 @@ void ProcedureParts::take(std::string_view text)
 void ProcedureParts::place(std::string_view text)
 {
     while (!text.empty() && !closed_) {
+        // The whole statements that fit into the open part go at once.
+        if (partOpen_ && pending_.empty()) {
+            const std::size_t end = text.substr(0, room_ - used_).rfind('\n');
+            if (end != text.npos) {
+                const std::string_view lines = text.substr(0, end + 1);
+                const std::size_t last = lines.rfind('\n', lines.size() - 2);
+                const std::string_view lastLine = lines.substr(last == lines.npos ? 0 : last + 1);
+                // Only the closing line, which comes last, does not begin with a blank.
+                const bool closing = lastLine.starts_with(closingLine);
+                emitLines(closing ? lines.substr(0, lines.size() - lastLine.size()) : lines);
+                closed_ = closing;
+                text.remove_prefix(lines.size());
+                continue;
+            }
+        }
         const std::size_t end = text.find('\n');
         if (end == text.npos) {
             pending_.append(text);
@@ -204,7 +235,10 @@ void ProcedureParts::cutLongStatement(bool complete)
             head += quote;
         newPart();
     }
-    pending_ = head + pending_.substr(from);
+    // Unchanged where nothing was cut, so that a long statement arriving in many pieces is
+    // copied once.
+    if (from > 0 || !head.empty())
+        pending_ = head + pending_.substr(from);
     if (!complete)
         return;
     pending_ += lineEnd;
@@ -217,8 +251,14 @@ void ProcedureParts::emit(std::string_view statement)
 {
     out(statement);
     used_ += statement.size();
-    if (endsALine(statement))
-        ++linesPlaced_;
+    linesPlaced_ += linesEndedIn(statement);
+}
+
+void ProcedureParts::emitLines(std::string_view statements)
+{
+    out(statements);
+    used_ += statements.size();
+    linesPlaced_ += linesEndedIn(statements);
 }
 
 void ProcedureParts::newPart()
@@ -282,11 +322,16 @@ void ProcedureParts::finish()
     handOn();
 }
 
+// In pieces of at most the flush size, so that the buffer keeps its size.
 void ProcedureParts::out(std::string_view bytes)
 {
-    out_.append(bytes);
-    if (out_.size() >= flushSize_)
+    while (out_.size() + bytes.size() >= flushSize_) {
+        const std::size_t taken = flushSize_ - std::min(out_.size(), flushSize_);
+        out_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
         handOn();
+    }
+    out_.append(bytes);
 }
 
 void ProcedureParts::handOn()

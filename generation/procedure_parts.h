@@ -68,6 +68,7 @@ private:
     void statementEnds(std::string_view statement);
     void cutLongStatement(bool complete);
     void emit(std::string_view statement);
+    void emitLines(std::string_view statements);
     void newPart();
     void closePart();
     void out(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "zeilwerk/procedure_text.h"
 
+#include "code_page_reader.h"
 #include "line_writers.h"
 #include "pieces.h"
 #include "procedure_parts.h"
@@ -41,7 +42,7 @@ ProcedureWriter::ProcedureWriter(std::string_view name, Receiver receiver, std::
     : parts_(options.maxProcedureSize == 0
             ? nullptr
             : std::make_unique<ProcedureParts>(name,
-                std::max(options.maxProcedureSize, leastProcedureSize(name, options.encoding)),
+                std::max(options.maxProcedureSize, leastProcedureSize(name, options)),
                 std::max(flushSize, minimumFlushSize), receiver))
     , buffer_(std::make_unique<TextBuffer>(
           receiverFor(parts_.get(), std::move(receiver)), std::max(flushSize, minimumFlushSize)))
@@ -71,9 +72,12 @@ void ProcedureWriter::start(std::string_view name, const ConversionOptions& opti
         lines_ = std::make_unique<PlainWriter>(*buffer_, options.keepLineEnds);
     else
         lines_ = std::make_unique<LimitedWriter>(*buffer_,
-            std::max(maxLineLength, leastMaxLineLengthFor(encoding)), options.keepLineEnds);
-    if (encoding != Encoding::windows1252)
-        reader_ = std::make_unique<Utf8Reader>(*lines_, encoding == Encoding::automatic);
+            std::max(maxLineLength, leastMaxLineLengthFor(options)), options.keepLineEnds);
+    if (encoding != Encoding::codePage)
+        reader_ = std::make_unique<Utf8Reader>(
+            *lines_, encoding == Encoding::automatic, *options.codePage, *options.inputPage);
+    else if (options.inputPage != options.codePage)
+        reader_ = std::make_unique<CodePageReader>(*lines_, *options.inputPage, *options.codePage);
 }
 
 bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLength)
@@ -81,9 +85,10 @@ bool ProcedureWriter::headerFits(std::string_view name, std::size_t maxLineLengt
     return pieces::headerStart.size() + name.size() + pieces::headerEnd.size() <= maxLineLength;
 }
 
-std::size_t ProcedureWriter::leastProcedureSize(std::string_view name, Encoding encoding)
+std::size_t ProcedureWriter::leastProcedureSize(
+    std::string_view name, const ConversionOptions& options)
 {
-    return ProcedureParts::leastSize(name.size(), leastMaxLineLengthFor(encoding));
+    return ProcedureParts::leastSize(name.size(), leastMaxLineLengthFor(options));
 }
 
 std::size_t ProcedureWriter::longestPartName(std::string_view name, std::size_t maxProcedureSize)

@@ -3,7 +3,6 @@
 #include "byte_scan.h"
 #include "utf8.h"
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,10 +25,15 @@ Utf8Step verdict(std::string_view bytes, std::size_t& missing)
 }
 } // namespace
 
-Utf8Reader::Utf8Reader(LineWriter& lines, bool automatic)
+Utf8Reader::Utf8Reader(
+    LineWriter& lines, bool automatic, const CodePage& output, const CodePage& inputPage)
     : lines_(lines)
     , reason_(automatic ? Utf8Reason::wellFormedSoFar : Utf8Reason::asked)
     , reading_(automatic ? Reading::undecided : Reading::utf8)
+    , page_(output)
+    , otherPage_(automatic && &inputPage != &output
+              ? std::make_unique<CodePageReader>(lines, inputPage, output)
+              : nullptr)
     , bytes_(std::make_unique_for_overwrite<char[]>(collectedSize))
 { }
 
@@ -39,8 +43,11 @@ void Utf8Reader::write(std::string_view input)
     case Reading::undecided:
         choose(input);
         return;
-    case Reading::windows1252:
-        lines_.write(input);
+    case Reading::codePage:
+        if (otherPage_)
+            otherPage_->write(input);
+        else
+            lines_.write(input);
         offset_ += input.size();
         return;
     case Reading::utf8:
@@ -73,7 +80,7 @@ void Utf8Reader::choose(std::string_view input)
     const Utf8Step found = byteOrderMark ? Utf8Step::character : verdict(undecided_, missing_);
     if (found == Utf8Step::cutOff)
         return;
-    reading_ = found == Utf8Step::character ? Reading::utf8 : Reading::windows1252;
+    reading_ = found == Utf8Step::character ? Reading::utf8 : Reading::codePage;
     if (byteOrderMark)
         reason_ = Utf8Reason::byteOrderMark;
     const std::string decided = std::exchange(undecided_, {});
@@ -166,11 +173,13 @@ void Utf8Reader::finish()
 {
     if (reading_ == Reading::undecided && !undecided_.empty()) {
         // Cut off by the end of the input: not UTF-8.
-        reading_ = Reading::windows1252;
+        reading_ = Reading::codePage;
         write(std::exchange(undecided_, {}));
     }
     if (reading_ == Reading::utf8 && scanner_.waiting() > 0)
         fail(offset_ - scanner_.waiting());
+    if (otherPage_)
+        otherPage_->finish();
     passBytes();
 }
 

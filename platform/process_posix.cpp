@@ -12,6 +12,11 @@ std::vector<std::string> commandLineUtf8(int argc, char** argv)
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+int systemCodePage()
+{
+    return 1252;
+}
+
 void useUtf8Console() { }
 
 ClosedStreams occupyClosedStandardStreams()

@@ -28,6 +28,11 @@ std::string toUtf8(const wchar_t* text)
 }
 } // namespace
 
+int systemCodePage()
+{
+    return static_cast<int>(::GetACP());
+}
+
 std::vector<std::string> commandLineUtf8(int, char**)
 {
     int count = 0;

@@ -65,6 +65,14 @@ constexpr std::size_t editorLineLength = zeilwerk::ProcedureWriter::editorLineLe
 // code exceeds 64 KB, which cannot be known from the text; half of that is kept in hand.
 constexpr std::size_t procedureSize = 32768;
 
+// The system's code page where the procedure can be written in it; ASCII on a system with
+// another (a double-byte page, UTF-8), which every code page reads alike.
+const zeilwerk::CodePage& procedurePageFor(int systemCodePage)
+{
+    const zeilwerk::CodePage* page = zeilwerk::CodePage::numbered(systemCodePage);
+    return page ? *page : zeilwerk::CodePage::ascii();
+}
+
 std::string cannotConvert(const QString& shownFile)
 {
     return zeilwerk::fill(text::message::cannotConvert, { shownFile.toStdString() });
@@ -94,10 +102,12 @@ QString programDriveRoot()
 }
 } // namespace
 
-Form1::Form1(Dialogs& dialogs, QWidget* parent)
+Form1::Form1(Dialogs& dialogs, int systemCodePage, QWidget* parent)
     : QWidget(parent)
     , dialogs_(dialogs)
     , CommonDialog1(dialogs, this, text::fileDialogTitle.toString())
+    , procedurePage_(procedurePageFor(systemCodePage))
+    , inputPage_(procedurePage_.isAscii() ? zeilwerk::CodePage::windows1252() : procedurePage_)
 {
     setWindowTitle(text::windowTitle.toString());
     resize(designedSize);
@@ -189,20 +199,22 @@ void Form1::FileinString(const std::filesystem::path& Datei)
     zeilwerk::ConversionOptions options;
     options.maxLineLength = splitLines_ ? editorLineLength : 0;
     options.maxProcedureSize = inParts_ ? procedureSize : 0;
+    options.codePage = &procedurePage_;
+    options.inputPage = &inputPage_;
     if (const std::optional<zeilwerk::Encoding> encoding = chooseEncoding(*session, shownFile))
         options.encoding = *encoding;
     else
         return closeIfAsked();
     longWork(text::converting.arg(shownFile), cannotConvert(shownFile), [&](BusyWork& busy) {
         zeilwerk::HeldText text = session->convertToHeld(name, options, &busy);
-        Text1->setPlainText(displayForm(text.view()));
+        Text1->setPlainText(displayForm(text.view(), procedurePage_));
         Inhalt_ = std::move(text);
     });
     closeIfAsked();
 }
 
 // A file that begins with the byte order mark is UTF-8; one that is valid UTF-8 with a byte
-// above 7F may be either, and the user is asked; any other is Windows-1252. None where the
+// above 7F may be either, and the user is asked; any other is in inputPage_. None where the
 // look at the file failed or was cancelled, or the question was.
 std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
     zeilwerk::Session& session, const QString& shownFile)
@@ -214,15 +226,15 @@ std::optional<zeilwerk::Encoding> Form1::chooseEncoding(
     if (check.byteOrderMark())
         return zeilwerk::Encoding::utf8;
     if (!check.utf8())
-        return zeilwerk::Encoding::windows1252;
+        return zeilwerk::Encoding::codePage;
     switch (dialogs_.ask(this,
-        { text::applicationTitle.toString(), readingQuestion(shownFile, check.sample()),
-            text::readAsUtf8.toString(), text::readAsWindows1252.toString(),
+        { text::applicationTitle.toString(), readingQuestion(shownFile, check.sample(), inputPage_),
+            text::readAsUtf8.toString(), readAsCodePage(inputPage_),
             text::cancelCaption.toString() })) {
     case Answer::first:
         return zeilwerk::Encoding::utf8;
     case Answer::second:
-        return zeilwerk::Encoding::windows1252;
+        return zeilwerk::Encoding::codePage;
     case Answer::cancel:
         break;
     }
@@ -259,7 +271,7 @@ bool Form1::longWork(
 
 std::string Form1::askName()
 {
-    const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252();
+    const zeilwerk::CodePage& page = procedurePage_;
     while (true) {
         const TextAnswer answer = dialogs_.askText(this,
             { text::applicationTitle.toString(), text::namePrompt.toString(),
@@ -300,7 +312,8 @@ void Form1::Command2_Click()
     QByteArray utf8;
     const bool made = longWork(
         text::copying.toString(), text::message::tooLargeForClipboard, [&](BusyWork& busy) {
-            utf8 = heldToUtf8(Inhalt(), [&](double done) { return busy.carryOn(done); });
+            utf8 = heldToUtf8(
+                Inhalt(), procedurePage_, [&](double done) { return busy.carryOn(done); });
             Inhalt_.releasePages(); // the clipboard's copy is the one in use now
         });
     if (made) {

@@ -6,7 +6,9 @@
 #include "common_dialog.h"
 #include "dialogs.h"
 #include "resizer.h"
+#include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
+#include "zeilwerk/platform/process.h"
 #include "zeilwerk/session.h"
 
 #include <QWidget>
@@ -23,7 +25,12 @@ class QPushButton;
 
 class Form1 : public QWidget {
 public:
-    explicit Form1(Dialogs& dialogs, QWidget* parent = nullptr);
+    // `systemCodePage` is the code page the system reads 8-bit text in (GetACP() on
+    // Windows): the procedure is written in it where it is a single-byte Windows page, and
+    // files without UTF-8 are read in it; on any other, the procedure is pure ASCII and such
+    // files are read as Windows-1252.
+    explicit Form1(Dialogs& dialogs, int systemCodePage = zeilwerk::platform::systemCodePage(),
+        QWidget* parent = nullptr);
     ~Form1() override;
 
     // The whole last procedure text, as it goes to the clipboard.
@@ -65,7 +72,9 @@ private:
     CommonDialog CommonDialog1;
     Resizer ctrlResize1;
 
-    // The last procedure text (Windows-1252), held in its conversion file's pages.
+    const zeilwerk::CodePage& procedurePage_; // the procedure text's code page
+    const zeilwerk::CodePage& inputPage_; // that of files not read as UTF-8
+    // The last procedure text (bytes of procedurePage_), held in its conversion file's pages.
     zeilwerk::HeldText Inhalt_;
     BusyWork* busy_ = nullptr; // the long work under way, if any
     bool closeWhenDone_ = false;

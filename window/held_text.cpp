@@ -2,23 +2,22 @@
 
 #include "window_texts.h"
 #include "zeilwerk/session.h"
-#include "zeilwerk/windows1252.h"
 
-QString heldToQString(std::string_view held)
+QString heldToQString(std::string_view held, const zeilwerk::CodePage& page)
 {
     // One byte is one UTF-16 unit, so the text is built in place without a detour.
     QString text(static_cast<qsizetype>(held.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : held)
-        *out++ = QChar(zeilwerk::windows1252Character(static_cast<unsigned char>(byte)));
+        *out++ = QChar(page.character(static_cast<unsigned char>(byte)));
     return text;
 }
 
-QString displayForm(std::string_view held)
+QString displayForm(std::string_view held, const zeilwerk::CodePage& page)
 {
     if (held.size() <= displayLimit)
-        return heldToQString(held);
-    return heldToQString(held.substr(0, displayLimit)) + QStringLiteral("\r\n")
+        return heldToQString(held, page);
+    return heldToQString(held.substr(0, displayLimit), page) + QStringLiteral("\r\n")
         + text::cutNotice.toString();
 }
 
@@ -26,7 +25,8 @@ namespace {
 constexpr std::size_t slice = 8 * 1024 * 1024;
 } // namespace
 
-QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& carryOn)
+QByteArray heldToUtf8(std::string_view held, const zeilwerk::CodePage& page,
+    const std::function<bool(double)>& carryOn)
 {
     const auto asked = [&](std::size_t done) {
         if (!carryOn(static_cast<double>(done) / static_cast<double>(2 * held.size() + 1)))
@@ -35,13 +35,13 @@ QByteArray heldToUtf8(std::string_view held, const std::function<bool(double)>& 
     // Counted first, so that the bytes are written once, into memory not filled before.
     std::size_t size = 0;
     for (std::size_t at = 0; at < held.size(); at += slice) {
-        size += zeilwerk::utf8Size(held.substr(at, slice));
+        size += page.utf8Size(held.substr(at, slice));
         asked(at);
     }
     QByteArray text(static_cast<qsizetype>(size), Qt::Uninitialized);
     char* out = text.data();
     for (std::size_t at = 0; at < held.size(); at += slice) {
-        out = zeilwerk::writeUtf8(held.substr(at, slice), out);
+        out = page.writeUtf8(held.substr(at, slice), out);
         asked(held.size() + at);
     }
     return text;

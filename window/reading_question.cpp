@@ -1,7 +1,6 @@
 #include "reading_question.h"
 
 #include "window_texts.h"
-#include "zeilwerk/windows1252.h"
 
 namespace {
 // The sample as one line of the message: what it leaves out marked, control characters
@@ -23,13 +22,20 @@ QString shown(const QString& line, const zeilwerk::EncodingCheck::Sample& sample
 }
 } // namespace
 
-QString readingQuestion(const QString& shownFile, const zeilwerk::EncodingCheck::Sample& sample)
+QString readingQuestion(const QString& shownFile, const zeilwerk::EncodingCheck::Sample& sample,
+    const zeilwerk::CodePage& page)
 {
     const std::string& bytes = sample.bytes;
     const QString asUtf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    const std::string windows1252 = zeilwerk::windows1252ToUtf8(bytes);
-    const QString asWindows1252
-        = QString::fromUtf8(windows1252.data(), qsizetype(windows1252.size()));
-    return text::readingQuestion.toString().arg(
-        shownFile, shown(asUtf8, sample), shown(asWindows1252, sample));
+    const std::string inPage = page.toUtf8(bytes);
+    const QString asPage = QString::fromUtf8(inPage.data(), qsizetype(inPage.size()));
+    return text::readingQuestion.toString().arg(shownFile, shown(asUtf8, sample),
+        shown(asPage, sample),
+        QString::fromUtf8(page.name().data(), qsizetype(page.name().size())));
+}
+
+QString readAsCodePage(const zeilwerk::CodePage& page)
+{
+    return text::readAsCodePage.toString().arg(
+        QString::fromUtf8(page.name().data(), qsizetype(page.name().size())));
 }

@@ -26,13 +26,14 @@ inline constexpr QStringView partsCaption
     = u"&Große Texte in Teile gliedern (VBA: höchstens 64 KB je Prozedur)";
 inline constexpr QStringView checking = u"Die Datei „%1“ wird geprüft …";
 // The question whether a file that is valid UTF-8 is read so: %1 the file, %2 and %3 its
-// first line with a character above 7F, read each way.
+// first line with a character above 7F, read each way, %4 the code page ("Windows-1252").
 inline constexpr QStringView readingQuestion
-    = u"Die Datei „%1“ ist gültiges UTF-8, kann aber auch Windows-1252 sein. Ihre erste Zeile "
+    = u"Die Datei „%1“ ist gültiges UTF-8, kann aber auch %4 sein. Ihre erste Zeile "
       u"mit Umlauten oder anderen Sonderzeichen lautet\n\nals UTF-8:\n%2\n\nals "
-      u"Windows-1252:\n%3\n\nWie soll die Datei gelesen werden?";
+      u"%4:\n%3\n\nWie soll die Datei gelesen werden?";
 inline constexpr QStringView readAsUtf8 = u"Als &UTF-8 lesen";
-inline constexpr QStringView readAsWindows1252 = u"Als &Windows-1252 lesen";
+// %1 the code page; its W is the access key.
+inline constexpr QStringView readAsCodePage = u"Als &%1 lesen";
 // Follows, on a line of its own, the part of a long text that the pane shows.
 inline constexpr QStringView cutNotice = u"DER REST WIRD NICHTMEHR ANGEZEIGT!!!";
 } // namespace text

@@ -642,8 +642,8 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
             "Byte 11 (ab 0 gezählt) keine gültige UTF-8-Folge."
                 + bomBroken },
         { "\"$CLI\" --name X --encoding latin1 utf8.txt", 2, "",
-            "zeilwerk-cli: „latin1“ ist keine Kodierung; --encoding nimmt windows-1252, utf-8 "
-            "oder auto."
+            "zeilwerk-cli: „latin1“ ist keine Kodierung; --encoding nimmt utf-8, auto oder eine "
+            "Codepage von windows-1250 bis windows-1258 oder windows-874."
                 + wrongCall },
         { "\"$CLI\" --name X --max-line-length 39 --encoding utf-8 utf8.txt", 2, "",
             "zeilwerk-cli: Die Zeilenlänge 39 ist zu klein für --encoding utf-8: Es müssen "
@@ -731,8 +731,8 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
           "--output fifo.txt hilfe.bas; status=$?; wait; cat gelesen.txt; (exit $status)",
             0, hilfeText, "" },
         { "\"$CLI\" --extract --encoding auto hilfe.bas", 2, "",
-            "zeilwerk-cli: Mit --extract wird der Text als windows-1252 oder utf-8 geschrieben, "
-            "nicht als „auto“."
+            "zeilwerk-cli: Mit --extract wird der Text in einer Codepage oder als utf-8 "
+            "geschrieben, nicht als „auto“."
                 + wrongCall },
     };
     for (const auto& c : cases) {
@@ -814,6 +814,123 @@ TEST_F(CommandLine, WritesLargeTextsInPartsAndKeepsLineEnds)
     }
 }
 
+// The procedure in another code page than Windows-1252, from input in any of them, and the
+// way back from a source in one.
+TEST_F(CommandLine, WritesAndReadsTheCodePageAskedFor)
+{
+    file("lodz1250.txt",
+        "\xA3\xF3"
+        "d\x9F\r\n"); // Łódź in Windows-1250
+    file("lodz8.txt",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA \xE2\x82\xAC\xC3\xB1"); // Łódź €ñ
+    file("grosse.txt",
+        "Gr\xF6\xDF"
+        "e");
+    file("chr.bas", "Sub X ()\r\n  Dim m As String\r\n  m = m + Chr(200)\r\nEnd Sub\r\n");
+    const std::string head = "Private Sub X ()\r\n  Dim msg As String\r\n  msg = msg + ";
+    const std::string end = "\r\nEnd Sub\r\n";
+    const std::string lodz1250 = head
+        + "\"\xA3\xF3"
+          "d\x9F\""
+        + end;
+    const std::string calls = "ChrW$(321) + \"\" + ChrW$(243) + \"d\" + ChrW$(378) + \"";
+    const struct {
+        std::string script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        // The page's bytes pass as they are; the input's page is the procedure's.
+        { "\"$CLI\" --name X --code-page 1250 lodz1250.txt", 0, lodz1250, "" },
+        { "\"$CLI\" --name X --code-page=windows-1250 --encoding 1250 lodz1250.txt", 0, lodz1250,
+            "" },
+        { "\"$CLI\" --name X --code-page 1250 --encoding auto lodz1250.txt", 0, lodz1250, "" },
+        { "\"$CLI\" --name X --code-page 1250 --encoding utf-8 lodz8.txt", 0,
+            head
+                + "\"\xA3\xF3"
+                  "d\x9F \x80\" + ChrW$(241) + \"\""
+                + end,
+            "" },
+        { "\"$CLI\" --name X --encoding windows-1250 lodz1250.txt", 0,
+            head
+                + "ChrW$(321) + \"\xF3"
+                  "d\" + ChrW$(378) + \"\""
+                + end,
+            "" },
+        // ASCII: every other character a call, from Windows-1252 unless --encoding says else.
+        { "\"$CLI\" --name X --code-page ascii --encoding utf-8 lodz8.txt", 0,
+            head + calls + " \" + ChrW$(8364) + \"\" + ChrW$(241) + \"\"" + end, "" },
+        { "\"$CLI\" --name X --code-page ascii grosse.txt", 0,
+            head + "\"Gr\" + ChrW$(246) + \"\" + ChrW$(223) + \"e\"" + end, "" },
+        { "\"$CLI\" --name 'Łódź' --code-page 1250 lodz1250.txt | head -c 16", 0,
+            "Private Sub \xA3\xF3"
+            "d\x9F",
+            "" },
+        { "\"$CLI\" --name 'Łódź' lodz1250.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur enthält „Ł“, ein Zeichen, das es in "
+            "Windows-1252 nicht gibt."
+                + wrongCall },
+        { "\"$CLI\" --name 'Größe' --code-page ascii grosse.txt", 2, "",
+            "zeilwerk-cli: Der Name der Prozedur enthält „ö“, ein Zeichen, das es in ASCII nicht "
+            "gibt."
+                + wrongCall },
+        { "\"$CLI\" --name X --max-line-length 36 --code-page 1250 lodz1250.txt", 0, lodz1250, "" },
+        { "\"$CLI\" --name X --max-line-length 36 --code-page ascii grosse.txt", 2, "",
+            "zeilwerk-cli: Die Zeilenlänge 36 ist zu klein für eine Eingabe in Windows-1252 und "
+            "eine Prozedur in ASCII: Es müssen mindestens 40 Zeichen sein, so lang wird die "
+            "Anweisung für ein Zeichen als „ChrW$(65535)“ samt „ + vbCrLf“."
+                + wrongCall },
+        { "\"$CLI\" --name X --code-page 1249 grosse.txt", 2, "",
+            "zeilwerk-cli: „1249“ ist keine Codepage; --code-page nimmt 1250 bis 1258, 874 oder "
+            "ascii."
+                + wrongCall },
+        { "\"$CLI\" --name X --encoding ascii grosse.txt", 2, "",
+            "zeilwerk-cli: „ascii“ ist keine Kodierung; --encoding nimmt utf-8, auto oder eine "
+            "Codepage von windows-1250 bis windows-1258 oder windows-874."
+                + wrongCall },
+        // The automatic choice names the input's page.
+        { "{ printf 'Gr\\303\\266\\303\\237e\\r\\n'; head -c 300000 /dev/zero | tr '\\0' a; "
+          "printf '\\377'; } | \"$CLI\" --name X --code-page 1250 --encoding auto > /dev/null",
+            1, "",
+            "zeilwerk-cli: Die Standardeingabe ist kein gültiges UTF-8: In Zeile 2 steht beim "
+            "Byte 300009 (ab 0 gezählt) keine gültige UTF-8-Folge. Die Eingabe wurde ab ihrem "
+            "ersten Byte über 7F als UTF-8 gelesen (--encoding auto), weil sie bis dahin "
+            "gültiges UTF-8 war; mit --encoding windows-1250 oder --encoding utf-8 ist die "
+            "Lesart selbst zu wählen.\n" },
+        // The way back reads the source in its page and gives the input back.
+        { "\"$CLI\" --name X --code-page 1250 --keep-line-ends lodz1250.txt | \"$CLI\" --extract "
+          "--code-page 1250 | cmp - lodz1250.txt",
+            0, "", "" },
+        { "\"$CLI\" --name X --code-page 1250 lodz1250.txt | \"$CLI\" --extract --code-page 1250 "
+          "--encoding utf-8",
+            0, "Łódź", "" },
+        { "\"$CLI\" --name X --code-page ascii --encoding utf-8 lodz8.txt | \"$CLI\" --extract "
+          "--code-page ascii --encoding utf-8 | cmp - lodz8.txt",
+            0, "", "" },
+        { "\"$CLI\" --extract --code-page 1251 --encoding utf-8 chr.bas", 0, "И", "" },
+        { "\"$CLI\" --name X --code-page 1250 lodz1250.txt | \"$CLI\" --extract --code-page 1250 "
+          "--encoding windows-1252",
+            1, "",
+            "zeilwerk-cli: In Zeile 3 steht „Ł“, ein Zeichen, das es in Windows-1252 nicht gibt; "
+            "es wird nichts geschrieben. Mit --encoding utf-8 wird der Text als UTF-8 "
+            "geschrieben.\n" },
+        { "\"$CLI\" --name X --code-page 1250 lodz1250.txt | \"$CLI\" --extract --code-page ascii",
+            1, "",
+            "zeilwerk-cli: In Zeile 3 steht das Byte A3 (hexadezimal) in einem Text, aber die "
+            "Quelle ist als ASCII gelesen, das es nicht kennt; es wird nichts geschrieben.\n" },
+        { "\"$CLI\" --extract --code-page ascii chr.bas", 1, "",
+            "zeilwerk-cli: In Zeile 3 steht Chr(200), aber die Quelle ist als ASCII gelesen, das "
+            "dieses Byte nicht kennt; es wird nichts geschrieben.\n" },
+    };
+    for (const auto& c : cases) {
+        const Result result = run(c.script);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.script;
+        EXPECT_EQ(result.err, c.err) << c.script;
+    }
+}
+
 // The manual page says all that --help says: every option and every exit status.
 TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
 {
@@ -835,8 +952,8 @@ TEST_F(CommandLine, TheManualPageAndTheHelpAgree)
     ASSERT_GE(helpOptions.size(), 5u);
     for (const std::string& option : helpOptions)
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
-    for (const char* option : { "--name", "--output", "--max-line-length", "--encoding",
-             "--extract", "--help", "--version" }) {
+    for (const char* option : { "--name", "--output", "--max-line-length", "--max-procedure-size",
+             "--keep-line-ends", "--encoding", "--extract", "--help", "--version" }) {
         EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
         EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
     }

@@ -274,8 +274,8 @@ TEST(EncodingCheck, ChoosesAsTheAutomaticReadingAndShowsWhereTheReadingsDiffer)
         bool cutAfter = false;
         bool settled = false; // the end of the input changes nothing
     } cases[] = {
-        { "nothing", "", Encoding::windows1252, false, "" },
-        { "ASCII", "plain\r\ntext\r\n", Encoding::windows1252, false, "" },
+        { "nothing", "", Encoding::codePage, false, "" },
+        { "ASCII", "plain\r\ntext\r\n", Encoding::codePage, false, "" },
         { "UTF-8",
             "Zeile 1\r\nGr\xC3\xB6\xC3\x9F"
             "e\r\nmehr",
@@ -285,16 +285,16 @@ TEST(EncodingCheck, ChoosesAsTheAutomaticReadingAndShowsWhereTheReadingsDiffer)
         { "Windows-1252",
             "Gr\xF6\xDF"
             "e",
-            Encoding::windows1252, false,
+            Encoding::codePage, false,
             "Gr\xF6\xDF"
             "e",
             false, false, true },
-        { "a sequence cut off by the end", "a\xC3", Encoding::windows1252, false, "a\xC3", false,
+        { "a sequence cut off by the end", "a\xC3", Encoding::codePage, false, "a\xC3", false,
             false, true },
-        { "not UTF-8 far behind the sample", "\xC3\xA4" + x30 + x30 + "\n\xFF",
-            Encoding::windows1252, false, "\xC3\xA4" + std::string(39, 'x'), false, true, true },
-        { "not UTF-8 at once", "\xFF" + x30, Encoding::windows1252, false, "\xFF" + x30, false,
-            false, true },
+        { "not UTF-8 far behind the sample", "\xC3\xA4" + x30 + x30 + "\n\xFF", Encoding::codePage,
+            false, "\xC3\xA4" + std::string(39, 'x'), false, true, true },
+        { "not UTF-8 at once", "\xFF" + x30, Encoding::codePage, false, "\xFF" + x30, false, false,
+            true },
         { "the byte order mark",
             "\xEF\xBB\xBF"
             "abc",

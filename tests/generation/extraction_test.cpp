@@ -16,7 +16,7 @@ using Why = ExtractionError::Why;
 namespace {
 
 std::string procedure(
-    const std::string& input, std::size_t limit, Encoding encoding = Encoding::windows1252)
+    const std::string& input, std::size_t limit, Encoding encoding = Encoding::codePage)
 {
     std::string text;
     zeilwerk::ProcedureWriter writer("Hilfe",
@@ -69,7 +69,7 @@ TEST(Extraction, GivesBackWhatTheProcedureBuilds)
         const std::size_t limit = round % 2 == 0 ? 0 : 36 + random() % 100;
         const std::string source = procedure(input, limit);
         ASSERT_EQ(extractedText(source), test::joinedLines(input)) << source;
-        ASSERT_EQ(inPieces(source, Encoding::windows1252, random), test::joinedLines(input));
+        ASSERT_EQ(inPieces(source, Encoding::codePage, random), test::joinedLines(input));
     }
     for (int round = 0; round < 200; ++round) {
         std::string input;
@@ -151,10 +151,10 @@ TEST(Extraction, ReadsTheFormsPeopleWriteByHand)
         { "the Sub asked for, in any case",
             "Sub Eins()\nDim m As String\nm = \"1\"\nEnd Sub\nSub Zwei()\nDim m As String\nm = "
             "\"2\"\nEnd Sub\n",
-            "2", { Encoding::windows1252, "zWEI" } },
+            "2", { Encoding::codePage, "zWEI" } },
         { "a name with umlauts in any case",
             "Sub \xC4rger()\nDim m As String\nm = \"1\"\nEnd Sub\n", "1",
-            { Encoding::windows1252, "\xC3\xA4RGER" } },
+            { Encoding::codePage, "\xC3\xA4RGER" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,69 +174,69 @@ TEST(Extraction, RefusesAnythingElseAndNamesItsLine)
         std::string found;
         std::string name = {}; // the Sub asked for
     } cases[] = {
-        { "another statement", head + "  MsgBox msg\r\n" + end, Encoding::windows1252,
-            Why::unexpected, 3, "MsgBox" },
-        { "another variable", head + "  Dim x As String\r\n" + end, Encoding::windows1252,
+        { "another statement", head + "  MsgBox msg\r\n" + end, Encoding::codePage, Why::unexpected,
+            3, "MsgBox" },
+        { "another variable", head + "  Dim x As String\r\n" + end, Encoding::codePage,
             Why::unexpected, 3, "Dim" },
         { "a second declaration on the line", "Sub X()\r\nDim a As String, b As String\r\n" + end,
-            Encoding::windows1252, Why::unexpected, 2, "," },
-        { "an If", head + "  If msg = \"\" Then msg = \"x\"\r\n" + end, Encoding::windows1252,
+            Encoding::codePage, Why::unexpected, 2, "," },
+        { "an If", head + "  If msg = \"\" Then msg = \"x\"\r\n" + end, Encoding::codePage,
             Why::unexpected, 3, "If" },
         { "a number where text is expected", head + "  msg = msg + 42\r\n" + end,
-            Encoding::windows1252, Why::unexpected, 3, "42" },
+            Encoding::codePage, Why::unexpected, 3, "42" },
         { "a later assignment that drops the text",
-            head + "  msg = msg + \"a\"\r\n  msg = \"b\"\r\n" + end, Encoding::windows1252,
+            head + "  msg = msg + \"a\"\r\n  msg = \"b\"\r\n" + end, Encoding::codePage,
             Why::reassignment, 4, "msg" },
         { "& right after a name is a type character", head + "  msg=msg&\"a\"\r\n" + end,
-            Encoding::windows1252, Why::unexpected, 3, "msg&" },
-        { "also with a blank after it", head + "  msg = msg& \"a\"\r\n" + end,
-            Encoding::windows1252, Why::unexpected, 3, "msg&" },
+            Encoding::codePage, Why::unexpected, 3, "msg&" },
+        { "also with a blank after it", head + "  msg = msg& \"a\"\r\n" + end, Encoding::codePage,
+            Why::unexpected, 3, "msg&" },
         { "a word longer than a message shows",
-            head + "  msg = msg + " + std::string(100, 'w') + "\r\n" + end, Encoding::windows1252,
+            head + "  msg = msg + " + std::string(100, 'w') + "\r\n" + end, Encoding::codePage,
             Why::unexpected, 3, std::string(40, 'w') + "…" },
         { "a word longer than the reading keeps",
-            head + "  msg = msg + " + std::string(70000, 'w') + "\r\n" + end, Encoding::windows1252,
+            head + "  msg = msg + " + std::string(70000, 'w') + "\r\n" + end, Encoding::codePage,
             Why::unexpected, 3, std::string(40, 'w') + "…" },
         { "a number longer than a message shows",
-            head + "  msg = msg + Chr(" + std::string(100, '9') + ")\r\n" + end,
-            Encoding::windows1252, Why::numberOutOfRange, 3, "Chr(" + std::string(36, '9') + "…" },
-        { "another variable appended", head + "  msg = msg + x\r\n" + end, Encoding::windows1252,
+            head + "  msg = msg + Chr(" + std::string(100, '9') + ")\r\n" + end, Encoding::codePage,
+            Why::numberOutOfRange, 3, "Chr(" + std::string(36, '9') + "…" },
+        { "another variable appended", head + "  msg = msg + x\r\n" + end, Encoding::codePage,
             Why::unexpected, 3, "x" },
-        { "an unclosed literal", head + "  msg = msg + \"offen\r\n" + end, Encoding::windows1252,
+        { "an unclosed literal", head + "  msg = msg + \"offen\r\n" + end, Encoding::codePage,
             Why::unclosedLiteral, 3, "" },
         { "a statement that ends with an operator", head + "  msg = msg +\r\n" + end,
-            Encoding::windows1252, Why::unexpected, 3, "" },
-        { "Chr above 255", head + "  msg = msg + Chr(256)\r\n" + end, Encoding::windows1252,
+            Encoding::codePage, Why::unexpected, 3, "" },
+        { "Chr above 255", head + "  msg = msg + Chr(256)\r\n" + end, Encoding::codePage,
             Why::numberOutOfRange, 3, "Chr(256)" },
         { "a character the code page lacks", head + "  msg = msg + ChrW$(321)\r\n" + end,
-            Encoding::windows1252, Why::outsideCodePage, 3, "321" },
+            Encoding::codePage, Why::outsideCodePage, 3, "321" },
         { "a lone high surrogate", head + "  msg = msg + ChrW$(55357) + \"x\"\r\n" + end,
             Encoding::utf8, Why::loneSurrogate, 3, "55357" },
         { "a lone low surrogate", head + "  msg = msg + ChrW$(56832)\r\n" + end, Encoding::utf8,
             Why::loneSurrogate, 3, "56832" },
         { "a high surrogate at the end", head + "  msg = msg + ChrW$(55357)\r\n" + end,
             Encoding::utf8, Why::loneSurrogate, 3, "55357" },
-        { "no End Sub", head + "  msg = msg + \"a\"\r\n", Encoding::windows1252, Why::noEnd, 4,
+        { "no End Sub", head + "  msg = msg + \"a\"\r\n", Encoding::codePage, Why::noEnd, 4,
             "End Sub" },
-        { "no such procedure", "Sub X()\r\nDim n As Long\r\nEnd Sub\r\n", Encoding::windows1252,
+        { "no such procedure", "Sub X()\r\nDim n As Long\r\nEnd Sub\r\n", Encoding::codePage,
             Why::noProcedure, 4, "" },
         { "where none qualifies, the one read furthest",
             "Sub A()\r\nDim s As String\r\ns = s + 1\r\nEnd Sub\r\nSub B()\r\nDim s As "
             "String\r\ns = \"x\"\r\nMsgBox s\r\nEnd Sub\r\nSub C()\r\nDim s As String\r\nDim t\r\n"
             "End Sub\r\n",
-            Encoding::windows1252, Why::unexpected, 8, "MsgBox" },
+            Encoding::codePage, Why::unexpected, 8, "MsgBox" },
         { "the first of those read as far",
             "Sub A()\r\nDim s As String\r\nx\r\nEnd Sub\r\nSub B()\r\nDim s As String\r\ny\r\n"
             "End Sub\r\n",
-            Encoding::windows1252, Why::unexpected, 3, "x" },
-        { "no Sub of the name asked for", head + "  msg = \"a\"\r\n" + end, Encoding::windows1252,
+            Encoding::codePage, Why::unexpected, 3, "x" },
+        { "no Sub of the name asked for", head + "  msg = \"a\"\r\n" + end, Encoding::codePage,
             Why::noSuchSub, 5, "Fehlt", "Fehlt" },
         { "the Sub asked for says why, though another qualifies",
             "Sub A()\r\nDim s As String\r\ns = \"a\"\r\nEnd Sub\r\nSub B()\r\nMsgBox 1\r\nEnd "
             "Sub\r\n",
-            Encoding::windows1252, Why::unexpected, 6, "MsgBox", "b" },
+            Encoding::codePage, Why::unexpected, 6, "MsgBox", "b" },
         { "a character the code page lacks in a UTF-8 source",
-            "\xEF\xBB\xBF" + head + "  msg = \"\xC5\x81\"\r\n" + end, Encoding::windows1252,
+            "\xEF\xBB\xBF" + head + "  msg = \"\xC5\x81\"\r\n" + end, Encoding::codePage,
             Why::characterOutsideCodePage, 3, "\xC5\x81" },
         { "a UTF-8 source that is not", "\xEF\xBB\xBF" + head + "  msg = \"\xFF\"\r\n" + end,
             Encoding::utf8, Why::notUtf8, 3, "" },

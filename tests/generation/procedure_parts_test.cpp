@@ -71,7 +71,7 @@ std::string randomInput(std::mt19937& random, std::size_t length, Encoding encod
             input += random() % 2 ? '\r' : '\n';
         else if (kind == 2)
             input += '"';
-        else if (encoding == Encoding::windows1252)
+        else if (encoding == Encoding::codePage)
             input += static_cast<char>(random() % 256 == '\r' ? 'x' : random() % 256);
         else {
             static const char32_t from[] = { 0x20, 0xA0, 0x100, 0x4E00, 0x10000 };
@@ -81,7 +81,7 @@ std::string randomInput(std::mt19937& random, std::size_t length, Encoding encod
         }
     }
     for (char& c : input) {
-        if (encoding == Encoding::windows1252 && (c == '\r' || c == '\n') && random() % 3 == 0)
+        if (encoding == Encoding::codePage && (c == '\r' || c == '\n') && random() % 3 == 0)
             c = 'y';
     }
     return input;
@@ -102,15 +102,16 @@ TEST(ProcedureParts, ChangesNothingWhereTheTextFitsAndNamesTheLeastSize)
     }
     // A part of "Hilfe" is 91 bytes besides its statements, the statement for one quote 36
     // (40 for ChrW$(65535)) and its CR LF; at 129 bytes the joining Sub can call 3 parts.
-    EXPECT_EQ(ProcedureWriter::leastProcedureSize("Hilfe", Encoding::windows1252), 129u);
-    EXPECT_EQ(ProcedureWriter::leastProcedureSize("Hilfe", Encoding::utf8), 133u);
+    EXPECT_EQ(ProcedureWriter::leastProcedureSize("Hilfe", {}), 129u);
+    EXPECT_EQ(ProcedureWriter::leastProcedureSize("Hilfe", { .encoding = Encoding::utf8 }), 133u);
     EXPECT_EQ(ProcedureWriter::longestPartName("Hilfe", 129), 7u);
     EXPECT_EQ(ProcedureWriter::longestPartName("Hilfe", 1 << 20), 11u); // Hilfe_41931
     // The hardest inputs at the least size: a quote, a character as a call.
     for (const auto& [input, encoding] :
-        { std::pair<std::string, Encoding>("\"\"\"", Encoding::windows1252),
+        { std::pair<std::string, Encoding>("\"\"\"", Encoding::codePage),
             std::pair<std::string, Encoding>("\xEF\xBF\xBF\xEF\xBF\xBF", Encoding::utf8) }) {
-        const std::size_t least = ProcedureWriter::leastProcedureSize("Hilfe", encoding);
+        const std::size_t least
+            = ProcedureWriter::leastProcedureSize("Hilfe", { .encoding = encoding });
         const std::string text
             = written(input, { .encoding = encoding, .maxProcedureSize = least });
         for (const test::Procedure& procedure : test::procedures(text))
@@ -212,11 +213,13 @@ TEST(ProcedureParts, KeepsEveryProcedureWithinItsSizeAndBuildsTheSameText)
     std::mt19937 random(25);
     int split = 0;
     for (int round = 0; round < 600; ++round) {
-        const Encoding encoding = round % 2 == 0 ? Encoding::windows1252 : Encoding::utf8;
-        const std::size_t least = ProcedureWriter::leastProcedureSize("Hilfe", encoding);
+        const Encoding encoding = round % 2 == 0 ? Encoding::codePage : Encoding::utf8;
+        const std::size_t least
+            = ProcedureWriter::leastProcedureSize("Hilfe", { .encoding = encoding });
         const std::size_t size = least + (round % 3 == 0 ? random() % 20 : random() % 2000);
-        std::size_t limit
-            = round % 4 < 2 ? 0 : ProcedureWriter::leastMaxLineLengthFor(encoding) + random() % 60;
+        std::size_t limit = round % 4 < 2
+            ? 0
+            : ProcedureWriter::leastMaxLineLengthFor({ .encoding = encoding }) + random() % 60;
         while (limit > 0 && !ProcedureWriter::partLinesFit("Hilfe", size, limit))
             ++limit; // the parts' own lines must fit too
         const bool keep = round % 5 == 0;

@@ -269,7 +269,7 @@ TEST_F(SessionTest, TheLookAtAFileStopsOnceItsAnswerIsSettled)
         Encoding choice;
         bool wholeFile;
     } cases[] = {
-        { "\xFF" + rest, Encoding::windows1252, false },
+        { "\xFF" + rest, Encoding::codePage, false },
         { "\xEF\xBB\xBF" + rest + "\xFF", Encoding::utf8, false },
         { rest + "\xC3\xA4", Encoding::utf8, true },
     };

@@ -2,7 +2,7 @@
 
 // Reading a procedure text back as Visual Basic runs it, for the tests of the writers.
 
-#include "zeilwerk/windows1252.h"
+#include "zeilwerk/code_page.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -46,12 +46,13 @@ inline std::string utf8(char32_t cp)
     return out;
 }
 
-// The text of Windows-1252 bytes.
-inline std::u16string characters(std::string_view bytes)
+// The text of a code page's bytes.
+inline std::u16string characters(
+    std::string_view bytes, const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252())
 {
     std::u16string text;
     for (const char c : bytes)
-        text += zeilwerk::windows1252Character(static_cast<unsigned char>(c));
+        text += page.character(static_cast<unsigned char>(c));
     return text;
 }
 
@@ -72,10 +73,11 @@ inline std::string joinedLines(const std::string& input)
     return joined;
 }
 
-// What the statements build in msg, as Visual Basic would run them, with the texts that the
-// functions of `functions` give back for their calls.
+// What the statements build in msg, as Visual Basic would run them on a system whose code
+// page is `page`, with the texts that the functions of `functions` give back for their calls.
 inline std::u16string evaluate(const std::vector<std::string>& lines,
-    const std::map<std::string, std::u16string>& functions = {})
+    const std::map<std::string, std::u16string>& functions = {},
+    const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252())
 {
     std::u16string msg;
     const std::string start = "  msg = msg + ";
@@ -110,7 +112,7 @@ inline std::u16string evaluate(const std::vector<std::string>& lines,
             } else {
                 EXPECT_EQ(rest.front(), '"') << line;
                 const std::size_t close = rest.find('"', 1);
-                msg += characters(rest.substr(1, close - 1));
+                msg += characters(rest.substr(1, close - 1), page);
                 rest.remove_prefix(close + 1);
             }
             if (rest.starts_with(" + "))
@@ -164,7 +166,8 @@ inline std::vector<Procedure> procedures(const std::string& text)
 
 // What the Sub at the end of a text builds, with the functions before it, as Visual Basic
 // would run them: each function declares msg, builds its text and gives it back.
-inline std::u16string evaluateText(const std::string& text)
+inline std::u16string evaluateText(
+    const std::string& text, const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252())
 {
     std::map<std::string, std::u16string> functions;
     const std::vector<Procedure> all = procedures(text);
@@ -172,14 +175,14 @@ inline std::u16string evaluateText(const std::string& text)
         EXPECT_EQ(procedure.body.front(), "  Dim msg As String");
         std::vector<std::string> statements(procedure.body.begin() + 1, procedure.body.end());
         if (procedure.header.starts_with("Private Sub "))
-            return evaluate(statements, functions);
+            return evaluate(statements, functions, page);
         const std::string start = "Private Function ";
         const std::string name
             = procedure.header.substr(start.size(), procedure.header.size() - start.size() - 13);
         EXPECT_EQ(procedure.header, start + name + " () As String");
         EXPECT_EQ(statements.back(), "  " + name + " = msg");
         statements.pop_back();
-        functions[name] = evaluate(statements, functions);
+        functions[name] = evaluate(statements, functions, page);
     }
     ADD_FAILURE() << "no Sub";
     return {};

@@ -319,7 +319,8 @@ private slots:
                                                        "c",
             false, false };
         const QString question
-            = readingQuestion(QString::fromStdString(zeilwerk::nameText("x\u202Etxt.exe")), sample);
+            = readingQuestion(QString::fromStdString(zeilwerk::nameText("x\u202Etxt.exe")), sample,
+                zeilwerk::CodePage::windows1252());
         QVERIFY2(question.contains(QStringLiteral("„x\\u202Etxt.exe“")), qPrintable(question));
         QVERIFY2(question.contains(QStringLiteral("als UTF-8:\na\\u202Eb\uFFFDc\n")),
             qPrintable(question));

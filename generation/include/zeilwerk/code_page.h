@@ -60,6 +60,17 @@ public:
     // The UTF-8 of a byte's character (one to three bytes; none where the page lacks it).
     std::string_view utf8(unsigned char byte) const;
 
+    // The size of bytes of this page as UTF-8 text, and that text written at `out`, which
+    // has room for it (returns its end): so that a long text can be made in slices, into
+    // memory made once.
+    std::size_t utf8Size(std::string_view bytes) const;
+    char* writeUtf8(std::string_view bytes, char* out) const;
+    // UTF-8 text of bytes of this page.
+    std::string toUtf8(std::string_view bytes) const;
+    // This page's bytes of UTF-8 text: "?" for a character the page lacks and for each byte
+    // of a malformed sequence.
+    std::string fromUtf8(std::string_view utf8) const;
+
 private:
     // The bytes of the characters, by blocks of 256 characters: blockOf_ says which of
     // blocks_ holds a block (0: none of its characters has a byte), blocks_ the byte of each

@@ -1,9 +1,9 @@
 #pragma once
 
-// How the bytes of the input are read. As Windows-1252, one byte is one character of the
-// text. As UTF-8, a character that Windows-1252 holds becomes its byte, and any other a call
-// with its UTF-16 code unit, ChrW$(n), two for a character above U+FFFF; a byte order mark
-// at the start is not part of the text.
+// How the bytes of the input are read: in a single-byte code page, where one byte is one
+// character, or as UTF-8, whose byte order mark at the start is not part of the text. A
+// character that the procedure's code page holds becomes its byte there, and any other a
+// call with its UTF-16 code unit, ChrW$(n), two for a character above U+FFFF.
 
 #include "zeilwerk/conversion_error.h"
 
@@ -17,12 +17,12 @@
 namespace zeilwerk {
 
 enum class Encoding {
-    windows1252,
+    codePage, // the input's code page (see ConversionOptions)
     utf8,
     // Chosen while the input streams in, for input that cannot be read twice: both readings
     // agree on bytes below 80, so the choice falls at the first byte above 7F, by the piece
     // it came in (with a sequence cut off at its end completed first): UTF-8 where the input
-    // starts with the byte order mark or the piece is well-formed, else Windows-1252.
+    // starts with the byte order mark or the piece is well-formed, else the code page.
     automatic,
 };
 
@@ -118,8 +118,8 @@ public:
     bool byteOrderMark() const { return bom_; }
     // Well-formed UTF-8 throughout, with at least one byte above 7F.
     bool utf8() const { return valid_ && beyondAscii_; }
-    // UTF-8 with the byte order mark or where utf8(); Windows-1252 otherwise.
-    Encoding choice() const { return bom_ || utf8() ? Encoding::utf8 : Encoding::windows1252; }
+    // UTF-8 with the byte order mark or where utf8(); the code page otherwise.
+    Encoding choice() const { return bom_ || utf8() ? Encoding::utf8 : Encoding::codePage; }
     // The rest of the input cannot change the answer any more: it starts with the byte order
     // mark, or a sequence was not UTF-8 (and the sample is wanted for UTF-8 alone).
     bool settled() const { return bom_ || !valid_; }

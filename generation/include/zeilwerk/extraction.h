@@ -1,9 +1,9 @@
 #pragma once
 
 // The way back: the text that a Visual Basic procedure builds in its string variable, read
-// from its source, as the procedure stands when it reaches "End Sub". The source is
-// Windows-1252, or UTF-8 where it starts with the byte order mark; its lines end in CR LF, LF
-// or CR.
+// from its source, as the procedure stands when it reaches "End Sub". The source is in a
+// code page (Windows-1252 unless the options say otherwise), or UTF-8 where it starts with
+// the byte order mark; its lines end in CR LF, LF or CR.
 //
 // The procedure is a Sub whose body declares one string variable (Dim NAME As String) and
 // then only appends to it: NAME = NAME + ..., NAME = NAME & ..., and a first NAME = ..., each
@@ -18,6 +18,7 @@
 // variable first but does anything else is passed by; where none qualifies, the one read
 // furthest says why. Functions that are not called are never looked at closely.
 
+#include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
 #include "zeilwerk/extraction_error.h"
 #include "zeilwerk/text_store.h"
@@ -31,8 +32,11 @@
 namespace zeilwerk {
 
 struct ExtractionOptions {
-    Encoding output = Encoding::windows1252; // of the text: Windows-1252 or UTF-8
+    Encoding output = Encoding::codePage; // of the text: outputPage's bytes or UTF-8
     std::string name; // of the Sub (UTF-8); empty: the first Sub that qualifies
+    const CodePage* outputPage = &CodePage::windows1252(); // a Windows page, not ASCII
+    // The source's, for its literals and Chr(n): the code page it was written in.
+    const CodePage* sourcePage = &CodePage::windows1252();
 };
 
 // Reads the source piece by piece. Memory stays bounded however long the source and its

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeilwerk {
 
@@ -23,11 +24,15 @@ public:
         numberOutOfRange, // Chr(`found`) above 255, ChrW(`found`) above 65535
         outsideCodePage, // ChrW(`found`) has no byte in the output's code page
         characterOutsideCodePage, // the literal's character `found` has none
+        byteOutsideSourcePage, // a literal's byte (`found`, hexadecimal) that the source's
+                               // code page lacks: one above 7F where it is ASCII
+        chrOutsideSourcePage, // Chr(`found`) where the source's page lacks that byte
         loneSurrogate, // ChrW(`found`) is half of a surrogate pair without the other half
         notUtf8, // a literal of a source marked as UTF-8 is not
         unknownFunction, // a call of `found`, which is no function of the source
     };
-    ExtractionError(Why why, std::uint64_t line, std::string found);
+    // `codePage` names the page that lacks the character, where the message says one.
+    ExtractionError(Why why, std::uint64_t line, std::string found, std::string_view codePage = {});
 
     Why why;
     std::uint64_t line; // from 1

@@ -120,6 +120,13 @@ inline constexpr std::string_view extractOutsideCodePage
 inline constexpr std::string_view extractCharacterOutsideCodePage
     = "In Zeile %1 steht „%2“, ein Zeichen, das es in %3 nicht gibt; es wird nichts "
       "geschrieben.";
+// %2 the byte in hexadecimal or Chr's number, %3 the source's code page.
+inline constexpr std::string_view extractByteOutsideSourcePage
+    = "In Zeile %1 steht das Byte %2 (hexadezimal) in einem Text, aber die Quelle ist als %3 "
+      "gelesen, das es nicht kennt; es wird nichts geschrieben.";
+inline constexpr std::string_view extractChrOutsideSourcePage
+    = "In Zeile %1 steht Chr(%2), aber die Quelle ist als %3 gelesen, das dieses Byte nicht "
+      "kennt; es wird nichts geschrieben.";
 inline constexpr std::string_view extractLoneSurrogate
     = "In Zeile %1 steht ChrW(%2), eine Hälfte eines UTF-16-Ersatzzeichenpaars (Surrogat) ohne "
       "die andere; es wird nichts geschrieben.";

@@ -8,8 +8,10 @@
 //     msg = msg + "last line"
 //   End Sub
 //
-// All text here is bytes of the Windows-1252 code page: one byte is one character.
+// All text here is bytes of one single-byte code page, the procedure's (Windows-1252 unless
+// the options say otherwise): one byte is one character.
 
+#include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
 #include "zeilwerk/text_receiver.h"
 
@@ -23,7 +25,7 @@ namespace zeilwerk {
 
 class TextBuffer;
 class LineWriter;
-class Utf8Reader;
+class InputReader;
 class ProcedureParts;
 
 // What shapes the procedure text besides the name and the input.
@@ -31,13 +33,18 @@ struct ConversionOptions {
     // No line of the text longer than this without its CR LF; 0 for no limit.
     std::size_t maxLineLength = 0;
     // How the input's bytes are read.
-    Encoding encoding = Encoding::windows1252;
+    Encoding encoding = Encoding::codePage;
     // Each line joined to the next by the line end it had (vbCrLf, vbLf, vbCr), and a final
     // line end kept too; else every line joined by vbCrLf, none after the last.
     bool keepLineEnds = false;
     // No procedure larger than this many bytes: a larger text goes into parts (see
     // ProcedureParts); 0 for one procedure however large.
     std::size_t maxProcedureSize = 0;
+    // The code page the procedure is written in: a character it lacks becomes a call.
+    const CodePage* codePage = &CodePage::windows1252();
+    // The code page of input that is not read as UTF-8: a Windows page, not ASCII. Where it
+    // is the procedure's, its bytes pass through as they are.
+    const CodePage* inputPage = &CodePage::windows1252();
 };
 
 // Writes the procedure text while the input arrives in pieces of any size.
@@ -62,9 +69,14 @@ public:
 
     // The longest line that the Visual Basic editor takes ("Line too long").
     static constexpr std::size_t editorLineLength = 1023;
-    static constexpr std::size_t leastMaxLineLengthFor(Encoding encoding)
+    // Whether characters may become calls: where the input is UTF-8 or in another code page.
+    static bool callsMayOccur(const ConversionOptions& options)
     {
-        return encoding == Encoding::windows1252 ? leastMaxLineLength : leastMaxLineLengthWithCalls;
+        return options.encoding != Encoding::codePage || options.inputPage != options.codePage;
+    }
+    static std::size_t leastMaxLineLengthFor(const ConversionOptions& options)
+    {
+        return callsMayOccur(options) ? leastMaxLineLengthWithCalls : leastMaxLineLength;
     }
 
     // Writes the header for `name` (taken as it is) and the declaration. The text goes to
@@ -74,7 +86,7 @@ public:
     // its CR LF: a line of the input whose statement would be longer is written as several
     // statements that each append the next piece of it, every one short enough to take the
     // continuation too. The header must fit (see headerFits); a smaller length is raised to
-    // leastMaxLineLengthFor(encoding). With a procedure size, at least leastProcedureSize, the
+    // leastMaxLineLengthFor(options). With a procedure size, at least leastProcedureSize, the
     // text goes into parts where it is larger (see ProcedureParts).
     //
     // Input read as UTF-8 that is not throws NotUtf8 from write() or finish(), after the text
@@ -99,7 +111,7 @@ public:
     // and where characters may become calls; the longest part name (NAME_k) that a size
     // leads to, in bytes; and whether the lines of the parts and of the joining Sub are at
     // most `maxLineLength` characters long.
-    static std::size_t leastProcedureSize(std::string_view name, Encoding encoding);
+    static std::size_t leastProcedureSize(std::string_view name, const ConversionOptions& options);
     static std::size_t longestPartName(std::string_view name, std::size_t maxProcedureSize);
     static bool partLinesFit(
         std::string_view name, std::size_t maxProcedureSize, std::size_t maxLineLength);
@@ -124,7 +136,7 @@ private:
     std::unique_ptr<ProcedureParts> parts_; // none for one procedure however large
     std::unique_ptr<TextBuffer> buffer_;
     std::unique_ptr<LineWriter> lines_;
-    std::unique_ptr<Utf8Reader> reader_; // none for Windows-1252
+    std::unique_ptr<InputReader> reader_; // none where the input is in the procedure's page
 };
 
 } // namespace zeilwerk

@@ -10,6 +10,11 @@ namespace zeilwerk::platform {
 // The program's arguments (without its own name) as UTF-8, whatever the system's code page.
 std::vector<std::string> commandLineUtf8(int argc, char** argv);
 
+// The code page in which the system's programs, the Visual Basic editor among them, read
+// 8-bit text: GetACP() on Windows; 1252 elsewhere, where the sources are made for a Windows
+// of Western Europe.
+int systemCodePage();
+
 // Makes the console show UTF-8 text written to it as such, until the program ends.
 void useUtf8Console();
 
