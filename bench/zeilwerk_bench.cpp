@@ -375,6 +375,19 @@ int main(int argc, char** argv)
     }
     std::printf("    the largest text in 32768-byte parts: %zu lines of (a)\n", fittingLines);
 
+    // A procedure in pure ASCII, every umlaut a call, against one in Windows-1252, from the
+    // same German prose in UTF-8, per input byte.
+    std::printf("\nCode pages, %d rounds in turn:\n", rounds);
+    const Turns ascii = inTurn(cliTo(input, {}, { "--encoding", "utf-8", "--code-page", "ascii" }),
+        copy, cliTo(input, {}, asUtf8), copy);
+    printTurns(
+        "(l) German prose as UTF-8, --code-page ascii against 1252", ascii, 1.0, "at most 1.5");
+    std::printf("    peak memory %.1f MB\n", ascii.peakA);
+    const Turns polish = inTurn(cliTo(input, {}, { "--code-page", "1250", "--encoding", "1252" }),
+        copy, cliTo(input, {}), copy);
+    printTurns("(l) Windows-1252 input, --code-page 1250 against 1252", polish, 1.0,
+        "each character looked up once");
+
 #ifdef ZEILWERK_WINDOW_BENCH
     // The window, offscreen, in a process of its own: its conversion against the command
     // line's on the same input, its memory, and how long it goes without answering.

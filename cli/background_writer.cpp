@@ -1,5 +1,7 @@
 #include "background_writer.h"
 
+#include <algorithm>
+
 BackgroundWriter::BackgroundWriter(Write write, std::size_t depth)
     : write_(std::move(write))
     , depth_(depth)
@@ -21,11 +23,23 @@ void BackgroundWriter::handOver(std::string& buffer, std::size_t size)
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failure_ || queued_.size() < depth_; });
     rethrowFailure();
+    // In its place a spare as large, the smallest such, or else the largest: a writer that
+    // fills its buffer up to its size then need not fill a small one anew, and small pieces
+    // keep small buffers.
+    const std::size_t wanted = buffer.size();
     queued_.push_back({ std::move(buffer), size });
     buffer.clear();
-    if (!spare_.empty()) {
-        buffer.swap(spare_.back());
-        spare_.pop_back();
+    auto chosen = spare_.end();
+    for (auto spare = spare_.begin(); spare != spare_.end(); ++spare) {
+        const bool fits = spare->size() >= wanted;
+        const bool chosenFits = chosen != spare_.end() && chosen->size() >= wanted;
+        if (chosen == spare_.end() || (fits && (!chosenFits || spare->size() < chosen->size()))
+            || (!fits && !chosenFits && spare->size() > chosen->size()))
+            chosen = spare;
+    }
+    if (chosen != spare_.end()) {
+        buffer.swap(*chosen);
+        spare_.erase(chosen);
     }
     changed_.notify_all();
 }

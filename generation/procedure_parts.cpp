@@ -1,9 +1,11 @@
 #include "procedure_parts.h"
 
+#include "byte_scan.h"
 #include "pieces.h"
 #include "zeilwerk/messages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -58,20 +60,43 @@ std::optional<Cut> lastCut(std::string_view statement, std::size_t limit)
 
 // How many of `statements`, whole, end a line of the text. Each ends in CR LF, and only
 // those that end in vbCrLf, vbLf or vbCr have an f or an r before it (the others a quote or
-// a bracket): one pass the compiler makes wide.
-std::uint64_t linesEndedIn(std::string_view statements)
+// a bracket): one pass that the compiler makes wide, counted in blocks whose count fits a
+// byte, so that it adds bytes.
+#if defined(__GNUC__) || defined(__clang__)
+[[gnu::always_inline]]
+#endif
+inline std::uint64_t
+countLinesEnded(std::string_view statements)
 {
     const char* const p = statements.data();
     std::uint64_t count = 0;
-    // Counted in blocks whose count fits a byte, so that the wide pass adds bytes.
-    for (std::size_t block = 2; block < statements.size(); block += 255) {
-        const std::size_t end = std::min(statements.size(), block + 255);
+    // A line end counts where the byte two before it is an f or an r, so at most every
+    // second byte does: a block of 480 counts less than 256.
+    for (std::size_t block = 2; block < statements.size(); block += 480) {
+        const std::size_t end = std::min(statements.size(), block + 480);
         unsigned char inBlock = 0;
         for (std::size_t i = block; i < end; ++i)
             inBlock += (p[i] == '\n') & ((p[i - 2] == 'f') | (p[i - 2] == 'r'));
         count += inBlock;
     }
     return count;
+}
+
+#ifdef ZEILWERK_SCAN_AVX2
+[[gnu::target("avx2")]] std::uint64_t countLinesEndedAvx2(std::string_view statements)
+{
+    return countLinesEnded(statements);
+}
+#endif
+
+std::uint64_t linesEndedIn(std::string_view statements)
+{
+#ifdef ZEILWERK_SCAN_AVX2
+    static const bool wide = processorHasAvx2();
+    if (wide)
+        return countLinesEndedAvx2(statements);
+#endif
+    return countLinesEnded(statements);
 }
 } // namespace
 
@@ -140,18 +165,71 @@ ProcedureParts::ProcedureParts(
           + 2 * lineEnd.size())
 { }
 
-void ProcedureParts::take(std::string_view text)
+ProcedureParts::Taken ProcedureParts::take(std::string& buffer, std::size_t size)
 {
-    if (splitting_)
-        return place(text);
-    held_.append(text);
-    if (held_.size() <= maxSize_)
-        return;
-    // Too large for one Sub: its statements go into parts, from the first on.
-    splitting_ = true;
-    const std::string held = std::move(held_);
-    held_ = std::string();
-    place(std::string_view(held).substr(subStart_));
+    std::string_view text(buffer.data(), size);
+    if (!splitting_) {
+        held_.append(text);
+        if (held_.size() <= maxSize_)
+            return {};
+        // Too large for one Sub: its statements go into parts, from the first on.
+        splitting_ = true;
+        const std::string held = std::move(held_);
+        held_ = std::string();
+        place(std::string_view(held).substr(subStart_));
+        return {};
+    }
+    // A statement begun before ends first.
+    std::size_t start = 0;
+    if (!pending_.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == text.npos) {
+            place(text);
+            return {};
+        }
+        place(text.substr(0, end + 1));
+        start = end + 1;
+    }
+    const std::size_t lastEnd = text.rfind('\n');
+    const std::size_t wholeEnd = lastEnd == text.npos || lastEnd < start ? start : lastEnd + 1;
+    const std::string_view whole = text.substr(start, wholeEnd - start);
+    const std::string_view tail = text.substr(wholeEnd);
+    // A statement too long to wait in the buffer is placed as it comes.
+    if (tail.size() > std::min(flushSize_, room_) / 4 || closed_) {
+        place(text.substr(start));
+        return {};
+    }
+    if (whole.empty())
+        return keep(buffer, tail);
+    // Whole statements that fit into the open part, or into a new one, pass in this buffer.
+    const std::size_t firstSize = whole.find('\n') + 1;
+    if (firstSize <= room_ && (!partOpen_ || used_ + firstSize > room_))
+        newPart();
+    const std::size_t lastStart = whole.rfind('\n', whole.size() - 2) + 1; // 0 for none
+    const bool closing = whole.substr(lastStart).starts_with(closingLine);
+    if (start == 0 && partOpen_ && used_ + whole.size() <= room_ && !closing) {
+        handOn(); // the part's header, or what went before
+        used_ += whole.size();
+        linesPlaced_ += linesEndedIn(whole);
+        const std::string saved(tail);
+        receiver_(buffer, whole.size());
+        return keep(buffer, saved);
+    }
+    place(whole);
+    return keep(buffer, tail);
+}
+
+// Leaves `tail`, a statement's start, at the start of `buffer` (another one where the text
+// was handed on in it); the next piece ends where the open part does.
+ProcedureParts::Taken ProcedureParts::keep(std::string& buffer, std::string_view tail)
+{
+    if (buffer.size() < tail.size())
+        buffer.resize(tail.size());
+    // Within the same buffer, the tail moves to its start: memmove.
+    std::memmove(buffer.data(), tail.data(), tail.size());
+    const std::size_t left = partOpen_ ? room_ - used_ : room_;
+    // A statement that no longer fits goes into the next part, which it begins.
+    return { tail.size(), left > tail.size() ? left : room_ };
 }
 
 void ProcedureParts::place(std::string_view text)

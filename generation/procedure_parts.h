@@ -54,9 +54,18 @@ public:
     ProcedureParts(
         std::string_view name, std::size_t maxSize, std::size_t flushSize, TextReceiver receiver);
 
-    // The text of the one Sub, as it is made. Throws ConversionError once it is certain that
-    // the joining Sub cannot call parts enough, after handing on the parts made so far.
-    void take(std::string_view text);
+    // The text of the one Sub, as it is made, in `buffer`'s first `size` bytes. Whole
+    // statements that go into the open part are handed on in that buffer, without a copy:
+    // the start of a statement that has not ended is left at the start of the buffer that
+    // `buffer` is afterwards, to come again with what follows it. Says how much is left so,
+    // and how much the next piece should hold (0: as much as it likes), so that it ends
+    // where the part does. Throws ConversionError once it is certain that the joining Sub
+    // cannot call parts enough, after handing on the parts made so far.
+    struct Taken {
+        std::size_t kept = 0;
+        std::size_t next = 0;
+    };
+    Taken take(std::string& buffer, std::size_t size);
     // After the closing line.
     void finish();
     // Hands on the parts made so far, for a text that ends early; nothing while the text is
@@ -64,6 +73,7 @@ public:
     void handOnWritten() { handOn(); }
 
 private:
+    Taken keep(std::string& buffer, std::string_view tail);
     void place(std::string_view text);
     void statementEnds(std::string_view statement);
     void cutLongStatement(bool complete);

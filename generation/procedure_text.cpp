@@ -26,13 +26,16 @@ void handingOnAtFailure(TextBuffer& buffer, ProcedureParts* parts, const auto& s
     }
 }
 
-// The receiver of the text buffer: the caller's own, or the parts between.
-TextReceiver receiverFor(ProcedureParts* parts, TextReceiver receiver)
+// The receiver of the text buffer: the caller's own, or the parts between, which may leave
+// the start of a statement in the buffer (`buffer` is where the text buffer will be).
+TextReceiver receiverFor(
+    ProcedureParts* parts, const std::unique_ptr<TextBuffer>* buffer, TextReceiver receiver)
 {
     if (!parts)
         return receiver;
-    return [parts](std::string& buffer, std::size_t size) {
-        parts->take(std::string_view(buffer.data(), size));
+    return [parts, buffer](std::string& storage, std::size_t size) {
+        const ProcedureParts::Taken taken = parts->take(storage, size);
+        (*buffer)->keep(taken.kept, taken.next);
     };
 }
 } // namespace
@@ -44,8 +47,8 @@ ProcedureWriter::ProcedureWriter(std::string_view name, Receiver receiver, std::
             : std::make_unique<ProcedureParts>(name,
                 std::max(options.maxProcedureSize, leastProcedureSize(name, options)),
                 std::max(flushSize, minimumFlushSize), receiver))
-    , buffer_(std::make_unique<TextBuffer>(
-          receiverFor(parts_.get(), std::move(receiver)), std::max(flushSize, minimumFlushSize)))
+    , buffer_(std::make_unique<TextBuffer>(receiverFor(parts_.get(), &buffer_, std::move(receiver)),
+          std::max(flushSize, minimumFlushSize)))
 {
     start(name, options);
 }

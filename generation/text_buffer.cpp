@@ -10,6 +10,7 @@ TextBuffer::TextBuffer(Receiver receiver, std::size_t flushSize)
     : receiver_(std::move(receiver))
     , flushSize_(flushSize)
     , storage_(flushSize, '\0')
+    , limit_(flushSize)
 { }
 
 TextBuffer::TextBuffer(std::string reused)
@@ -17,18 +18,21 @@ TextBuffer::TextBuffer(std::string reused)
     , storage_(std::move(reused))
 {
     storage_.resize(std::max<std::size_t>(storage_.capacity(), 4096));
+    limit_ = storage_.size();
 }
 
 void TextBuffer::makeRoom(std::size_t bytes)
 {
-    if (storage_.size() - used_ >= bytes)
+    if (limit_ - used_ >= bytes)
         return;
     if (receiver_) {
         flush();
-        if (storage_.size() >= bytes)
+        if (limit_ - used_ >= bytes)
             return;
     }
-    storage_.resize(std::max(storage_.size() * 2, used_ + bytes));
+    if (storage_.size() - used_ < bytes)
+        storage_.resize(std::max(storage_.size() * 2, used_ + bytes));
+    limit_ = receiver_ ? std::max(limit_, used_ + bytes) : storage_.size();
 }
 
 void TextBuffer::append(std::string_view bytes)
@@ -36,8 +40,8 @@ void TextBuffer::append(std::string_view bytes)
     if (bytes.empty())
         return;
     // With a receiver, long runs pass through the buffer in pieces.
-    while (receiver_ && bytes.size() > storage_.size() - used_) {
-        const std::size_t part = storage_.size() - used_;
+    while (receiver_ && bytes.size() > limit_ - used_) {
+        const std::size_t part = limit_ - used_;
         std::memcpy(storage_.data() + used_, bytes.data(), part);
         used_ += part;
         bytes.remove_prefix(part);
@@ -51,11 +55,17 @@ void TextBuffer::append(std::string_view bytes)
 void TextBuffer::flush()
 {
     if (receiver_ && used_ > 0) {
+        kept_ = 0;
+        next_ = 0;
         receiver_(storage_, used_);
         // A buffer handed back is as large as this one; a new one is made so once.
-        if (storage_.size() < flushSize_)
-            storage_.resize(flushSize_);
-        used_ = 0;
+        if (storage_.size() < std::max(flushSize_, kept_))
+            storage_.resize(std::max(flushSize_, kept_));
+        used_ = kept_;
+        // Room for one byte at least, so that every piece makes progress.
+        limit_ = next_ == 0
+            ? storage_.size()
+            : std::clamp(next_, std::min(used_ + 1, storage_.size()), storage_.size());
     }
 }
 
@@ -85,6 +95,7 @@ std::string TextBuffer::take()
 {
     storage_.resize(used_);
     used_ = 0;
+    limit_ = 0;
     return std::move(storage_);
 }
 

@@ -4,6 +4,9 @@
 // receiver it holds one piece at a time, of the flush size; without one it grows, and the
 // whole text is taken at the end. The writers fill it through a pointer of their own in
 // their loops (cursor(), end(), advanceTo()) and through append() elsewhere.
+//
+// A receiver may take less than it is given (keep()), and say how much the next piece may
+// hold: so that procedures in parts can hand on whole statements without a copy.
 
 #include "zeilwerk/text_receiver.h"
 
@@ -23,7 +26,7 @@ public:
     explicit TextBuffer(std::string reused);
 
     char* cursor() { return storage_.data() + used_; }
-    char* end() { return storage_.data() + storage_.size(); }
+    char* end() { return storage_.data() + limit_; }
     void advanceTo(char* at) { used_ = static_cast<std::size_t>(at - storage_.data()); }
 
     // Makes room for `bytes` at the cursor: hands the text on, or grows.
@@ -31,6 +34,14 @@ public:
     void append(std::string_view bytes);
     // Hands everything on (with a receiver).
     void flush();
+    // From within the receiver: the first `kept` bytes of the buffer it leaves are text not
+    // taken, to come again with the next piece, and that piece is handed on once the buffer
+    // holds `next` bytes (0: once it is full).
+    void keep(std::size_t kept, std::size_t next)
+    {
+        kept_ = kept;
+        next_ = next;
+    }
     std::string take();
 
 private:
@@ -38,6 +49,9 @@ private:
     std::size_t flushSize_;
     std::string storage_; // written up to used_
     std::size_t used_ = 0;
+    std::size_t limit_ = 0; // what end() gives: the storage's size, or less as asked
+    std::size_t kept_ = 0;
+    std::size_t next_ = 0;
 };
 
 // Writes `piece` at `out`, which has room for it; returns the end of it.

@@ -310,6 +310,87 @@ private slots:
         }
     }
 
+    // The procedure is written in the system's code page, and files without UTF-8 are read
+    // in it; on a system whose page is not a single-byte Windows page, in ASCII, with such
+    // files read as Windows-1252. The pane and the clipboard show the text as that system.
+    void followsTheSystemsCodePage_data()
+    {
+        QTest::addColumn<int>("systemPage");
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QString>("shown");
+        const QByteArray polish = "\"\xA3\xF3"
+                                  "d\x9F\"";
+        QTest::newRow("Polish Windows: the file's bytes") << 1250 << polish << "\"Łódź\"";
+        QTest::newRow("Japanese Windows: ASCII")
+            << 932 << QByteArray("ChrW$(163) + \"\" + ChrW$(243) + \"d\" + ChrW$(376) + \"\"")
+            << "ChrW$(163) + \"\" + ChrW$(243) + \"d\" + ChrW$(376) + \"\"";
+        QTest::newRow("German Windows") << 1252 << polish << "\"£ódŸ\"";
+    }
+
+    void followsTheSystemsCodePage()
+    {
+        QFETCH(int, systemPage);
+        QFETCH(QByteArray, statement);
+        QFETCH(QString, shown);
+        Form1 form(dialogs, systemPage);
+        convert(form,
+            file("miasto.txt",
+                "\xA3\xF3"
+                "d\x9F"),
+            QStringLiteral("Miasto"));
+        const QByteArray head = "Private Sub Miasto ()\r\n  Dim msg As String\r\n  msg = msg + ";
+        QCOMPARE(QByteArray(form.Inhalt().data(), qsizetype(form.Inhalt().size())),
+            head + statement + "\r\nEnd Sub\r\n");
+        const QString text = QString::fromLatin1(head) + shown + "\r\nEnd Sub\r\n";
+        QCOMPARE(text1(form)->toPlainText(), QString(text).replace("\r\n", "\n"));
+        command(form, 2)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    }
+
+    // The question and its answer name the system's code page; a name is checked against it.
+    void asksAndChecksNamesInTheSystemsCodePage()
+    {
+        Form1 form(dialogs, 1250);
+        dialogs.answers = { Answer::second };
+        dialogs.names = { QStringLiteral("Año"), QStringLiteral("Łódź") };
+        dialogs.files = { file("utf8.txt", "\xC5\x81\xC3\xB3") };
+        command(form, 1)->click();
+        QCOMPARE(dialogs.calls, QStringList({ "Datei", "Name", "Fehler", "Name", "Frage" }));
+        QCOMPARE(dialogs.errors,
+            QStringList({ "Der Name der Prozedur enthält „ñ“, ein Zeichen, "
+                          "das es in Windows-1250 nicht gibt." }));
+        QCOMPARE(dialogs.asked.second, QStringLiteral("Als &Windows-1250 lesen"));
+        QVERIFY2(dialogs.asked.message.contains(QStringLiteral("kann aber auch Windows-1250 sein")),
+            qPrintable(dialogs.asked.message));
+        QVERIFY2(dialogs.asked.message.contains(QStringLiteral("als Windows-1250:\nĹ\uFFFDĂł\n")),
+            qPrintable(dialogs.asked.message));
+        // Read in Windows-1250, as answered: the bytes pass.
+        QCOMPARE(QByteArray(form.Inhalt().data(), qsizetype(form.Inhalt().size())),
+            QByteArray(
+                "Private Sub \xA3\xF3"
+                "d\x9F ()\r\n  Dim msg As String\r\n  msg = msg + \"\xC5\x81\xC3\xB3\"\r\nEnd "
+                "Sub\r\n"));
+    }
+
+    // On Windows, the code page is the system's: under Wine, the locale's (pl_PL: 1250).
+    void convertsInTheSystemsCodePage()
+    {
+        if (zeilwerk::platform::systemCodePage() != 1250)
+            QSKIP("for a system whose code page is Windows-1250");
+        Form1 form(dialogs);
+        convert(form,
+            file("miasto.txt",
+                "\xA3\xF3"
+                "d\x9F"),
+            QStringLiteral("Miasto"));
+        QVERIFY(form.Inhalt().find("\"\xA3\xF3"
+                                   "d\x9F\"")
+            != std::string_view::npos);
+        command(form, 2)->click();
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("\"Łódź\"")),
+            qPrintable(QGuiApplication::clipboard()->text()));
+    }
+
     // A bidirectional control in the name or the sample would turn the question around: it is
     // shown as its number, and a control character as such.
     void theQuestionShowsControlsAsEscapes()
