@@ -179,6 +179,12 @@ ProcedureParts::Taken ProcedureParts::take(std::string& buffer, std::size_t size
         place(std::string_view(held).substr(subStart_));
         return {};
     }
+    // Parts much smaller than a piece are written through a buffer of their own: handing
+    // each on alone would cost more than copying it.
+    if (room_ < flushSize_ / 4) {
+        place(text);
+        return {};
+    }
     // A statement begun before ends first.
     std::size_t start = 0;
     if (!pending_.empty()) {

@@ -55,7 +55,8 @@ public:
         std::string_view name, std::size_t maxSize, std::size_t flushSize, TextReceiver receiver);
 
     // The text of the one Sub, as it is made, in `buffer`'s first `size` bytes. Whole
-    // statements that go into the open part are handed on in that buffer, without a copy:
+    // statements that go into the open part of a large part (a quarter of the flush size or
+    // more) are handed on in that buffer, without a copy:
     // the start of a statement that has not ended is left at the start of the buffer that
     // `buffer` is afterwards, to come again with what follows it. Says how much is left so,
     // and how much the next piece should hold (0: as much as it likes), so that it ends

@@ -30,8 +30,8 @@ ZEILWERK_QT_PLATFORM=windows bash scripts/virtual-display.sh \
     showsItsControlsAsDesigned buttonsAreNeverSmallerThanTheirCaptions
 # A Polish Windows: Wine takes the code page from the locale (pl_PL: 1250). The window writes
 # the procedure in it and copies it as Polish; the test must run, not skip.
-polish=$(LC_ALL=pl_PL.UTF-8 bash scripts/wine-qtest.sh build-windows/window_tests.exe \
-    convertsInTheSystemsCodePage)
+polish=$(ZEILWERK_WINE_LOCALE=pl_PL.UTF-8 bash scripts/wine-qtest.sh \
+    build-windows/window_tests.exe convertsInTheSystemsCodePage)
 echo "$polish"
 grep -q '^PASS   : Form1Test::convertsInTheSystemsCodePage()' <<< "$polish"
 # The installer: installed, used, upgraded and removed again, in this fresh prefix.
