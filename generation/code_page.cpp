@@ -2,6 +2,7 @@
 
 #include "code_page_tables.h"
 #include "utf8.h"
+#include "zeilwerk/platform/process.h"
 
 #include <algorithm>
 #include <array>
@@ -166,6 +167,11 @@ std::string CodePage::fromUtf8(std::string_view utf8) const
         out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return out;
+}
+
+int systemCodePage()
+{
+    return platform::systemCodePage();
 }
 
 char32_t smallForm(char32_t cp)

@@ -8,7 +8,6 @@
 #include "resizer.h"
 #include "zeilwerk/code_page.h"
 #include "zeilwerk/encoding.h"
-#include "zeilwerk/platform/process.h"
 #include "zeilwerk/session.h"
 
 #include <QWidget>
@@ -29,7 +28,7 @@ public:
     // Windows): the procedure is written in it where it is a single-byte Windows page, and
     // files without UTF-8 are read in it; on any other, the procedure is pure ASCII and such
     // files are read as Windows-1252.
-    explicit Form1(Dialogs& dialogs, int systemCodePage = zeilwerk::platform::systemCodePage(),
+    explicit Form1(Dialogs& dialogs, int systemCodePage = zeilwerk::systemCodePage(),
         QWidget* parent = nullptr);
     ~Form1() override;
 

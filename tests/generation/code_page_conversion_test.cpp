@@ -47,16 +47,6 @@ bool pureAscii(const std::string& text)
         text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void appendUtf16(std::u16string& text, char32_t cp)
-{
-    if (cp < 0x10000) {
-        text += static_cast<char16_t>(cp);
-    } else {
-        text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-}
-
 } // namespace
 
 // Every byte of every page, written in every page: where input and procedure share the page
@@ -125,7 +115,7 @@ TEST(CodePages, Utf8AndTheAutomaticChoiceBuildTheTextInEveryPage)
                 continue;
             }
             input += test::utf8(cp);
-            appendUtf16(expected, cp);
+            test::appendUtf16(expected, cp);
         }
         if (input.ends_with("\r\n"))
             expected.resize(expected.size() - 2); // a final line end adds no line

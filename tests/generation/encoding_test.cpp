@@ -49,16 +49,6 @@ std::vector<std::string> bytewise(const std::string& input)
     return pieces;
 }
 
-void appendUtf16(std::u16string& text, char32_t cp)
-{
-    if (cp < 0x10000) {
-        text += static_cast<char16_t>(cp);
-    } else {
-        text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-        text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-}
-
 const std::string s = "  msg = msg + ";
 
 } // namespace
@@ -148,7 +138,7 @@ TEST(Utf8Input, BuildsTheDecodedTextWhateverTheLimitAndThePieces)
             lineEnded = false;
             // U+FEFF first is the byte order mark, not a character of the text.
             if (!(input.empty() && cp == 0xFEFF))
-                appendUtf16(expected, cp);
+                test::appendUtf16(expected, cp);
             input += test::utf8(cp);
         }
         const std::size_t limit = round % 3 == 0 ? 0 : 40 + random() % 80;

@@ -46,6 +46,17 @@ inline std::string utf8(char32_t cp)
     return out;
 }
 
+// One character as UTF-16: two units above U+FFFF.
+inline void appendUtf16(std::u16string& text, char32_t cp)
+{
+    if (cp < 0x10000) {
+        text += static_cast<char16_t>(cp);
+    } else {
+        text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+}
+
 // The text of a code page's bytes.
 inline std::u16string characters(
     std::string_view bytes, const zeilwerk::CodePage& page = zeilwerk::CodePage::windows1252())

@@ -375,7 +375,7 @@ private slots:
     // On Windows, the code page is the system's: under Wine, the locale's (pl_PL: 1250).
     void convertsInTheSystemsCodePage()
     {
-        if (zeilwerk::platform::systemCodePage() != 1250)
+        if (zeilwerk::systemCodePage() != 1250)
             QSKIP("for a system whose code page is Windows-1250");
         Form1 form(dialogs);
         convert(form,

@@ -84,6 +84,10 @@ private:
     unsigned char utf8Size_[256];
 };
 
+// The number of the code page in which this system's programs, the Visual Basic editor among
+// them, read 8-bit text: GetACP() on Windows, 1252 elsewhere.
+int systemCodePage();
+
 // The small form of a capital that one of the pages holds, or the character itself: Visual
 // Basic reads names in any case.
 char32_t smallForm(char32_t cp);
