@@ -79,6 +79,23 @@ protected:
         return work / "files" / name;
     }
 
+    // A script and what it must give: exit status, standard output, whole standard error.
+    struct Row {
+        std::string script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    void expectRows(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows) {
+            const Result result = run(row.script);
+            EXPECT_EQ(result.exitCode, row.exitCode) << row.script << "\n" << result.err;
+            EXPECT_EQ(result.out, row.out) << row.script;
+            EXPECT_EQ(result.err, row.err) << row.script;
+        }
+    }
+
     std::vector<std::string> filesLeft() const
     {
         std::vector<std::string> left;
@@ -595,12 +612,7 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
     const std::string notUtf8 = "zeilwerk-cli: Die Datei „cp1252.txt“ ist kein gültiges UTF-8: In "
                                 "Zeile 2 steht beim Byte 11 (ab 0 gezählt) keine gültige "
                                 "UTF-8-Folge.\n";
-    const struct {
-        const char* script;
-        int exitCode;
-        std::string out;
-        std::string err; // whole, or its start where it ends in "…"
-    } cases[] = {
+    const std::vector<Row> cases = {
         { "\"$CLI\" --name X --encoding utf-8 lodz.txt", 0, lodz, "" },
         { "\"$CLI\" --name X --encoding=auto lodz.txt", 0, lodz, "" },
         { "\"$CLI\" --name X --encoding auto < lodz.txt", 0, lodz, "" },
@@ -658,12 +670,7 @@ TEST_F(CommandLine, ReadsUtf8AsAskedOrAsTheBytesDecide)
                   "Sub\r\n",
             "" },
     };
-    for (const auto& c : cases) {
-        const Result result = run(c.script);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
-        EXPECT_EQ(result.out, c.out) << c.script;
-        EXPECT_EQ(result.err, c.err) << c.script;
-    }
+    expectRows(cases);
     EXPECT_EQ(read(work / "files" / "alt.bas"), "alt");
     EXPECT_EQ(filesLeft(),
         (std::vector<std::string> {
@@ -690,12 +697,7 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
     const std::string refused
         = "zeilwerk-cli: In Zeile 4 steht „MsgBox“, wo die Prozedur nur "
           "Text an ihre Variable anhängen darf; es wird nichts geschrieben.\n";
-    const struct {
-        const char* script;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Row> cases = {
         { "\"$CLI\" --extract hilfe.bas", 0, hilfeText, "" },
         { "cat hilfe.bas | \"$CLI\" --extract -", 0, hilfeText, "" },
         { "\"$CLI\" --extract --output neu.txt hilfe.bas && cat neu.txt", 0, hilfeText, "" },
@@ -735,12 +737,7 @@ TEST_F(CommandLine, ExtractsTheTextBackOrWritesNothing)
             "geschrieben, nicht als „auto“."
                 + wrongCall },
     };
-    for (const auto& c : cases) {
-        const Result result = run(c.script);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
-        EXPECT_EQ(result.out, c.out) << c.script;
-        EXPECT_EQ(result.err, c.err) << c.script;
-    }
+    expectRows(cases);
     EXPECT_EQ(read(work / "files" / "alt.txt"), "alt");
 }
 
@@ -758,12 +755,7 @@ TEST_F(CommandLine, WritesLargeTextsInPartsAndKeepsLineEnds)
     const std::string tooMany
         = "zeilwerk-cli: Der Text ist zu groß für Prozeduren von höchstens 200 Byte: „Hilfe“ kann "
           "höchstens 5 Teile aufrufen, und in sie passen nur die ersten 15 Zeilen des Textes.\n";
-    const struct {
-        std::string script;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Row> cases = {
         { "\"$CLI\" --name Hilfe --max-procedure-size 1000 hilfe.txt", 0, hilfe, "" },
         { "\"$CLI\" --name Hilfe --max-procedure-size=144 drei.txt | tee teile.bas | \"$CLI\" "
           "--extract && grep -c '^End Function' teile.bas",
@@ -806,12 +798,7 @@ TEST_F(CommandLine, WritesLargeTextsInPartsAndKeepsLineEnds)
         { "\"$CLI\" --extract --max-procedure-size 1000 hilfe.bas", 2, "",
             "zeilwerk-cli: „--max-procedure-size“ passt nicht zu --extract." + wrongCall },
     };
-    for (const auto& c : cases) {
-        const Result result = run(c.script);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
-        EXPECT_EQ(result.out, c.out) << c.script;
-        EXPECT_EQ(result.err, c.err) << c.script;
-    }
+    expectRows(cases);
 }
 
 // The procedure in another code page than Windows-1252, from input in any of them, and the
@@ -835,12 +822,7 @@ TEST_F(CommandLine, WritesAndReadsTheCodePageAskedFor)
           "d\x9F\""
         + end;
     const std::string calls = "ChrW$(321) + \"\" + ChrW$(243) + \"d\" + ChrW$(378) + \"";
-    const struct {
-        std::string script;
-        int exitCode;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Row> cases = {
         // The page's bytes pass as they are; the input's page is the procedure's.
         { "\"$CLI\" --name X --code-page 1250 lodz1250.txt", 0, lodz1250, "" },
         { "\"$CLI\" --name X --code-page=windows-1250 --encoding 1250 lodz1250.txt", 0, lodz1250,
@@ -923,12 +905,7 @@ TEST_F(CommandLine, WritesAndReadsTheCodePageAskedFor)
             "zeilwerk-cli: In Zeile 3 steht Chr(200), aber die Quelle ist als ASCII gelesen, das "
             "dieses Byte nicht kennt; es wird nichts geschrieben.\n" },
     };
-    for (const auto& c : cases) {
-        const Result result = run(c.script);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.script << "\n" << result.err;
-        EXPECT_EQ(result.out, c.out) << c.script;
-        EXPECT_EQ(result.err, c.err) << c.script;
-    }
+    expectRows(cases);
 }
 
 // The manual page says all that --help says: every option and every exit status.
