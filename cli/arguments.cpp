@@ -141,8 +141,7 @@ std::optional<ParsedArguments> choosePages(
         if (!conversion.codePage)
             return fail(cli::message::unknownCodePage, page->second);
     }
-    conversion.inputPage
-        = conversion.codePage->isAscii() ? &zeilwerk::CodePage::windows1252() : conversion.codePage;
+    conversion.inputPage = &conversion.codePage->defaultInput();
     if (const auto encoding = values.find("--encoding"); encoding != values.end()) {
         const std::optional<zeilwerk::Encoding> named
             = encodingNamed(encoding->second, conversion.inputPage);

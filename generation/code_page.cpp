@@ -169,6 +169,17 @@ std::string CodePage::fromUtf8(std::string_view utf8) const
     return out;
 }
 
+std::array<std::int16_t, 128> bytesIn(const CodePage& to, const CodePage& from)
+{
+    std::array<std::int16_t, 128> bytes;
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        bytes[byte - 0x80]
+            = static_cast<std::int16_t>(from.hasByte(b) ? to.byteOf(from.character(b)) : -1);
+    }
+    return bytes;
+}
+
 int systemCodePage()
 {
     return platform::systemCodePage();

@@ -10,11 +10,9 @@ constexpr std::size_t collectedSize = 64 * 1024;
 
 CodePageReader::CodePageReader(LineWriter& lines, const CodePage& input, const CodePage& output)
     : lines_(lines)
+    , input_(input)
+    , byte_(bytesIn(output, input))
 {
-    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
-        unit_[byte - 0x80] = input.character(static_cast<unsigned char>(byte));
-        byte_[byte - 0x80] = static_cast<std::int16_t>(output.byteOf(unit_[byte - 0x80]));
-    }
     bytes_.reserve(collectedSize);
 }
 
@@ -31,12 +29,12 @@ void CodePageReader::write(std::string_view input)
         input.remove_prefix(ascii);
         for (; !input.empty() && static_cast<unsigned char>(input.front()) >= 0x80;
              input.remove_prefix(1)) {
-            const unsigned index = static_cast<unsigned char>(input.front()) - 0x80;
-            if (byte_[index] >= 0) {
-                bytes_.push_back(static_cast<char>(byte_[index]));
+            const auto byte = static_cast<unsigned char>(input.front());
+            if (byte_[byte - 0x80] >= 0) {
+                bytes_.push_back(static_cast<char>(byte_[byte - 0x80]));
             } else {
                 passBytes();
-                lines_.writeCall(unit_[index]);
+                lines_.writeCall(input_.character(byte));
             }
         }
         if (bytes_.size() >= collectedSize)

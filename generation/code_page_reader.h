@@ -7,6 +7,7 @@
 #include "line_writers.h"
 #include "zeilwerk/code_page.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,9 +24,8 @@ private:
     void passBytes();
 
     LineWriter& lines_;
-    // For each byte above 7F: its byte in the output's page, or -1 and its character's unit.
-    std::int16_t byte_[128];
-    char16_t unit_[128];
+    const CodePage& input_;
+    const std::array<std::int16_t, 128> byte_; // for each byte above 7F (see bytesIn)
     std::string bytes_; // for the writer, collected between calls
 };
 

@@ -37,14 +37,9 @@ std::string hexByte(unsigned char byte)
 ExtractedText::ExtractedText(const CodePage& source, const CodePage* output, TextStore& store)
     : source_(source)
     , output_(output)
+    , outputByte_(output ? bytesIn(*output, source) : std::array<std::int16_t, 128> {})
     , store_(store)
-{
-    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        outputByte_[byte - 0x80] = static_cast<std::int16_t>(
-            output && source.hasByte(b) ? output->byteOf(source.character(b)) : -1);
-    }
-}
+{ }
 
 void ExtractedText::put(std::string_view bytes)
 {

@@ -11,6 +11,7 @@
 #include "zeilwerk/extraction_error.h"
 #include "zeilwerk/text_store.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,8 +64,8 @@ private:
 
     const CodePage& source_;
     const CodePage* output_; // none for UTF-8
-    // For each byte above 7F of the source's page: its byte in the output's page, or -1.
-    std::int16_t outputByte_[128];
+    // For each byte above 7F of the source's page: its byte in the output's (see bytesIn).
+    std::array<std::int16_t, 128> outputByte_;
     TextStore& store_;
     bool utf8Source_ = false;
     std::string out_; // taken, not yet in the store

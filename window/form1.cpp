@@ -107,7 +107,7 @@ Form1::Form1(Dialogs& dialogs, int systemCodePage, QWidget* parent)
     , dialogs_(dialogs)
     , CommonDialog1(dialogs, this, text::fileDialogTitle.toString())
     , procedurePage_(procedurePageFor(systemCodePage))
-    , inputPage_(procedurePage_.isAscii() ? zeilwerk::CodePage::windows1252() : procedurePage_)
+    , inputPage_(procedurePage_.defaultInput())
 {
     setWindowTitle(text::windowTitle.toString());
     resize(designedSize);

@@ -6,6 +6,7 @@
 // page leaves undefined (as Windows reads them), so every byte goes to its character and
 // back again.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -33,6 +34,10 @@ public:
     int number() const; // 1252; 0 for ASCII
     std::string_view name() const; // "Windows-1252", "ASCII"
     bool isAscii() const { return number() == 0; }
+    // The page that input of single bytes is read in, unless asked otherwise, for a procedure
+    // written in this one: this page itself; Windows-1252 for ASCII, which has no bytes above
+    // 7F to read.
+    const CodePage& defaultInput() const { return isAscii() ? windows1252() : *this; }
 
     // The character of a byte; the page has it only where hasByte says so.
     char16_t character(unsigned char byte) const;
@@ -83,6 +88,10 @@ private:
     char utf8_[256][3];
     unsigned char utf8Size_[256];
 };
+
+// For each byte from 80 to FF of `from`: the byte of its character in `to`, or -1 where `to`
+// lacks that character or `from` the byte itself (as ASCII does).
+std::array<std::int16_t, 128> bytesIn(const CodePage& to, const CodePage& from);
 
 // The number of the code page in which this system's programs, the Visual Basic editor among
 // them, read 8-bit text: GetACP() on Windows, 1252 elsewhere.
