@@ -65,19 +65,27 @@ printf '%s\r\n' \
     '  msg = msg + "letzte " + Chr$(34) + "Zeile" + Chr$(34) + ""' \
     'End Sub' > "$work/expected.txt"
 
-# "In Ablage" until the clipboard holds the procedure: the window takes no keys while it
-# still converts, and the copy follows the access key's visible press a moment later.
-copy_and_compare() {
+# "In Ablage" until the command after MAIN holds for $work/clipboard.txt: the window takes
+# no keys while it still converts, and the copy follows the access key's visible press a
+# moment later.
+copy_until() {
     local main=$1
+    shift
     for _ in $(seq 30); do
         focus "$main" || fail "the main window is gone"
         xdotool key --clearmodifiers alt+a
         for _ in $(seq 20); do
             xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
-            cmp -s "$work/clipboard.txt" "$work/expected.txt" && return 0
+            "$@" && return 0
             sleep 0.1
         done
     done
+    return 1
+}
+
+# "In Ablage" until the clipboard holds the expected procedure.
+copy_and_compare() {
+    copy_until "$1" cmp -s "$work/clipboard.txt" "$work/expected.txt" && return 0
     diff <(od -c "$work/expected.txt") <(od -c "$work/clipboard.txt") | head -20 >&2 || true
     fail "the clipboard does not hold the expected procedure ($2)"
 }
@@ -154,15 +162,8 @@ xdotool type --delay 10 "Hilfe"
 xdotool key --clearmodifiers alt+g
 xdotool key Return
 no_window Zeilwerk
-for _ in $(seq 30); do
-    focus "$main" || fail "the main window is gone"
-    xdotool key --clearmodifiers alt+a
-    for _ in $(seq 20); do
-        xclip -o -selection clipboard > "$work/clipboard.txt" 2>/dev/null || true
-        grep -q "^End Sub" "$work/clipboard.txt" && break 2
-        sleep 0.1
-    done
-done
+copy_until "$main" grep -q "^End Sub" "$work/clipboard.txt" ||
+    fail "the clipboard never held the whole procedure in parts"
 head -n 1 "$work/clipboard.txt" | grep -q '^Private Function Hilfe_1 () As String' ||
     fail "the large text is not in parts: $(head -n 1 "$work/clipboard.txt")"
 grep -q '^  msg = msg + Hilfe_3()' "$work/clipboard.txt" || fail "the Sub does not join the parts"
